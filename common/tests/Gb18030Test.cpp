@@ -1,0 +1,53 @@
+#include "common/Gb18030.h"
+
+#include <gtest/gtest.h>
+
+using common::fromCodePage;
+using common::toCodePage;
+
+namespace {
+
+struct Case {
+    const char16_t* text;
+    const char* bytes;  // expected code-page bytes
+};
+
+// GBK bytes for Chinese, four-byte sequences for what GBK lacks (IPA, supplementary planes).
+const Case kCases[] = {
+    {u"book", "book"},
+    {u"放弃", "\xB7\xC5\xC6\xFA"},
+    {u"码头, 驳岸", "\xC2\xEB\xCD\xB7, \xB2\xB5\xB0\xB6"},
+    {u"é", "\xA8\xA6"},                 // GBK's pinyin letters
+    {u"ə", "\x81\x30\xAC\x35"},        // IPA needs four bytes
+    {u"ˈ", "\x81\x30\xB7\x34"},
+    {u"\U0001F600", "\x94\x39\xFC\x36"},  // a surrogate pair becomes one four-byte character
+};
+
+TEST(Gb18030, RoundTripsEveryKindOfCharacter) {
+    for (const Case& c : kCases) {
+        QString text = QString::fromUtf16(c.text);
+        QByteArray bytes = toCodePage(text);
+        EXPECT_EQ(bytes, QByteArray(c.bytes)) << text.toStdString();
+        EXPECT_EQ(fromCodePage(std::string_view(bytes.constData(), bytes.size())), text);
+    }
+}
+
+TEST(Gb18030, BadInputNeverThrowsAndLosesOnlyTheBadPart) {
+    QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    EXPECT_EQ(toCodePage(lone), QByteArray("a?b"));
+    // A lead byte cut off at the end, and a stray 0x80.
+    EXPECT_EQ(fromCodePage("x\xB7"), QStringLiteral("x") + QChar(0xFFFD));
+    EXPECT_EQ(fromCodePage("\x80y"), QString(QChar(0xFFFD)) + QStringLiteral("y"));
+}
+
+TEST(Gb18030, CharLengthNeverReadsPastTheEnd) {
+    const unsigned char four[] = {0x81, 0x30, 0xA6, 0x32};
+    EXPECT_EQ(common::gbCharLength(four, 4), 4u);
+    EXPECT_EQ(common::gbCharLength(four, 3), 1u);
+    EXPECT_EQ(common::gbCharLength(four, 0), 0u);
+    const unsigned char two[] = {0xB7, 0xC5};
+    EXPECT_EQ(common::gbCharLength(two, 2), 2u);
+    EXPECT_EQ(common::gbCharLength(two, 1), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The two access variants behave alike; every case runs against both on real SQLite files.
+#include "common/MessageBox.h"
+#include "dictserver/engine/MapSchema.h"
+#include "dictserver/engine/clsAdo.h"
+#include "dictserver/engine/clsDao.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename Access>
+class MapAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A new map database with one pairing; `drop` names a table to remove afterwards.
+    QString makeDatabase(const QString& name, const QString& drop = {}) {
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(createMapDatabase(path, error)) << error.toStdString();
+        clsDao setup;
+        EXPECT_EQ(setup.OpenFile(path, {}), 1);
+        setup.Execute(QStringLiteral("insert into EC_Map (Eid, Cid, State) values (12, 40, 0)"));
+        if (!drop.isEmpty()) setup.Execute(QStringLiteral("drop table ") + drop);
+        return path;
+    }
+
+    long pairings() {
+        auto rs = db.GetData(QStringLiteral("select count(*) as n, max(State) as s from EC_Map"));
+        return rs ? rs->value(u"n").toInt() * 1000 + rs->value(u"s").toInt() : -1;
+    }
+
+    QTemporaryDir dir;
+    common::RecordingPresenter messages;
+    Access db;
+};
+
+using Variants = ::testing::Types<clsDao, clsAdo>;
+TYPED_TEST_SUITE(MapAccessTest, Variants);
+
+TYPED_TEST(MapAccessTest, OpensAMapDatabaseAndRefusesOthers) {
+    EXPECT_TRUE(this->db.CheckConn());
+    EXPECT_EQ(this->db.OpenFile(QString(), {}), -1);
+    EXPECT_EQ(this->db.OpenFile(this->dir.filePath("absent.mdb"), {}), -1);
+    EXPECT_FALSE(QFile::exists(this->dir.filePath("absent.mdb"))) << "opening must not create a file";
+
+    for (const char* table : {"EC_Map", "EF_Map"}) {
+        const QString path = this->makeDatabase(QStringLiteral("no_%1.mdb").arg(table), QString::fromUtf8(table));
+        EXPECT_EQ(this->db.OpenFile(path, {}), 0) << table;
+        EXPECT_FALSE(this->db.isOpen()) << table;
+    }
+    QFile text(this->dir.filePath("text.mdb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all, just some text that is long enough to fill a header block");
+    text.close();
+    EXPECT_EQ(this->db.OpenFile(text.fileName(), {}), 0);
+
+    const QString empty = this->dir.filePath("empty tables.mdb");
+    QString error;
+    ASSERT_TRUE(createMapDatabase(empty, error));
+    EXPECT_EQ(this->db.OpenFile(empty, {}), 1) << "two empty tables still answer their counts";
+    EXPECT_TRUE(this->db.CheckDB());
+    EXPECT_TRUE(this->messages.texts().isEmpty());
+}
+
+TYPED_TEST(MapAccessTest, QueryWithoutRowsGivesNoResultSet) {
+    ASSERT_EQ(this->db.OpenFile(this->makeDatabase("m.mdb"), {}), 1);
+    EXPECT_EQ(this->db.GetData("select * from EC_Map where Eid = 99"), nullptr);
+    EXPECT_EQ(this->db.GetData("select * from NoSuchTable"), nullptr);
+    auto rs = this->db.GetData("Select distinct * From EC_Map Where eid in (Select eid from EC_Map "
+                               " Where Cid in (40) Order By Cid,State DESC,cxa desc,cxb desc)");
+    ASSERT_NE(rs, nullptr) << "a sub-query with its own Order By runs unchanged";
+    EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+TYPED_TEST(MapAccessTest, GetDataRefusesEveryStatementThatWrites) {
+    const QString path = this->makeDatabase("m.mdb");
+    ASSERT_EQ(this->db.OpenFile(path, {}), 1);
+    const long before = this->pairings();
+    const QString attached = this->dir.filePath("attached.db");
+    const QStringList writes = {
+        "insert into EC_Map (Eid, Cid) values (1, 2)",
+        "update EC_Map set State = 9",
+        "delete from EC_Map",
+        "drop table EC_Map",
+        "create table t (x)",
+        "attach database '" + attached + "' as other",
+        "pragma writable_schema = 1",
+        "begin",
+        "select 1; delete from EC_Map",
+        "select * from EC_Map; update EC_Map set State = 9",
+        "with x as (select 1) delete from EC_Map",
+        "insert into EC_Map (Eid, Cid) select Eid, Cid from EC_Map returning Mid",
+    };
+    for (const QString& sql : writes) EXPECT_EQ(this->db.GetData(sql), nullptr) << sql.toStdString();
+    EXPECT_EQ(this->pairings(), before);
+    EXPECT_FALSE(QFile::exists(attached));
+    EXPECT_NE(this->db.GetData("select * from EC_Map -- a trailing comment"), nullptr);
+    EXPECT_TRUE(this->messages.texts().isEmpty());
+}
+
+TYPED_TEST(MapAccessTest, ExecuteNeedsAnOpenConnectionAndReportsFailure) {
+    EXPECT_EQ(this->db.Execute("update ec_map set state=1"), 0);
+    EXPECT_TRUE(this->messages.texts().isEmpty());
+    ASSERT_EQ(this->db.OpenFile(this->makeDatabase("m.mdb"), {}), 1);
+    EXPECT_EQ(this->db.Execute("update ec_map set state=state+ 3 where eid=12 and cid=40"), 1);
+    EXPECT_EQ(this->pairings(), 1003);
+    EXPECT_EQ(this->db.Execute("update no_such_table set x=1"), -1);
+    EXPECT_EQ(this->messages.texts(), QStringList{"Run Operoate Error."});
+}
+
+}  // namespace
+
+TEST(clsAdo, ConnectionStringNamesDriverAndPathUnchanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Word Map DB.mdb");
+    QString error;
+    ASSERT_TRUE(createMapDatabase(path, error));
+    clsAdo ado;
+    ASSERT_EQ(ado.OpenFile(path, {}), 1);
+    EXPECT_EQ(ado.ConnectionString(),
+              "Provider=QSQLITE;Data Source=" + path + ";Persist Security Info=False");
+
+    common::RecordingPresenter messages;
+    EXPECT_EQ(ado.OpenFile(path, "QNOSUCHDRIVER"), -1);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Open Map DataBase Error.")) << messages.texts()[0].toStdString();
+    EXPECT_GT(messages.texts()[0].size(), QStringLiteral("Open Map DataBase Error.").size())
+        << "the driver's own description follows";
+}

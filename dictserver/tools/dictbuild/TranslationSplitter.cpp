@@ -1,0 +1,119 @@
+#include "TranslationSplitter.h"
+
+#include "common/Gb18030.h"
+
+namespace {
+
+// Spellings that ECDICT uses for the same class.
+struct Alias {
+    const char* written;
+    int aid;
+};
+constexpr Alias kAliases[] = {{"a.", 5}, {"ad.", 6}, {"interj.", 10}};
+
+int classOf(QStringView token) {
+    for (const WordClass& c : wordClasses())
+        if (token == QLatin1String(c.eng)) return c.aid;
+    for (const Alias& a : kAliases)
+        if (token == QLatin1String(a.written)) return a.aid;
+    return 0;
+}
+
+bool isOpening(QChar c) { return QStringView(u"([{（【《〈<「『").contains(c); }
+bool isClosing(QChar c) { return QStringView(u")]}）】》〉>」』").contains(c); }
+bool isSeparator(QChar c) { return c == u'；' || c == u'，' || c == u',' || c == u';'; }
+
+QStringView trimmed(QStringView s) { return s.trimmed(); }
+
+// Takes "vt." or "[医]" off the front of `rest` when it is there.
+bool takeClass(QStringView& rest, int& aid) {
+    const qsizetype dot = rest.indexOf(u'.');
+    if (dot <= 0 || dot > 7) return false;
+    const int found = classOf(rest.left(dot + 1));
+    if (!found) return false;
+    aid = found;
+    rest = trimmed(rest.mid(dot + 1));
+    return true;
+}
+
+bool takeField(QStringView& rest, QString& field) {
+    if (!rest.startsWith(u'[')) return false;
+    const qsizetype close = rest.indexOf(u']');
+    if (close <= 1 || close > 12) return false;
+    field = rest.left(close + 1).toString();
+    rest = trimmed(rest.mid(close + 1));
+    return true;
+}
+
+QStringList splitMeanings(QStringView rest) {
+    QStringList out;
+    int depth = 0;
+    qsizetype start = 0;
+    auto flush = [&](qsizetype end) {
+        const QStringView piece = trimmed(rest.mid(start, end - start));
+        if (!piece.isEmpty()) out << cutToBytes(piece.toString(), kMaxValueBytes);
+    };
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (isOpening(c)) ++depth;
+        else if (isClosing(c) && depth > 0) --depth;
+        else if (depth == 0 && isSeparator(c)) {
+            flush(i);
+            start = i + 1;
+        }
+    }
+    flush(rest.size());
+    return out;
+}
+
+}  // namespace
+
+const std::vector<WordClass>& wordClasses() {
+    static const std::vector<WordClass> classes = {
+        {1, "n.", "名词", "noun"},
+        {2, "v.", "动词", "verb"},
+        {3, "vt.", "及物动词", "transitive verb"},
+        {4, "vi.", "不及物动词", "intransitive verb"},
+        {5, "adj.", "形容词", "adjective"},
+        {6, "adv.", "副词", "adverb"},
+        {7, "prep.", "介词", "preposition"},
+        {8, "conj.", "连词", "conjunction"},
+        {9, "pron.", "代词", "pronoun"},
+        {10, "int.", "感叹词", "interjection"},
+        {11, "num.", "数词", "numeral"},
+        {12, "art.", "冠词", "article"},
+        {13, "abbr.", "缩写", "abbreviation"},
+        {14, "aux.", "助动词", "auxiliary verb"},
+        {15, "pl.", "复数", "plural"},
+    };
+    return classes;
+}
+
+QString cutToBytes(const QString& text, int maxBytes) {
+    if (text.size() * 4 <= maxBytes || common::toCodePage(text).size() <= maxBytes) return text;
+    qsizetype end = 0;
+    int bytes = 0;
+    while (end < text.size()) {
+        const qsizetype width = text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        bytes += static_cast<int>(common::toCodePage(QStringView(text).mid(end, width)).size());
+        if (bytes > maxBytes) break;
+        end += width;
+    }
+    return text.left(end).trimmed();
+}
+
+std::vector<MeaningLine> splitTranslation(const QString& translation) {
+    std::vector<MeaningLine> lines;
+    QString all = translation;
+    all.replace(QStringLiteral("\\r\\n"), QStringLiteral("\\n"));
+    for (QStringView raw : QStringView(all).split(QStringLiteral("\\n"))) {
+        QStringView rest = trimmed(raw);
+        MeaningLine line;
+        // Either order occurs: "art. [计] 累加器" and "[计] n. 程序".
+        for (int i = 0; i < 2; ++i)
+            if (!takeClass(rest, line.wordClass)) takeField(rest, line.field);
+        line.meanings = splitMeanings(rest);
+        if (!line.meanings.isEmpty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}

@@ -1,0 +1,57 @@
+#include "Phonetic.h"
+#include "TranslationSplitter.h"
+#include "common/Gb18030.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Expected {
+    int wordClass;
+    QString field;
+    QStringList meanings;
+};
+
+void expectLines(const QString& translation, const std::vector<Expected>& expected) {
+    const std::vector<MeaningLine> lines = splitTranslation(translation);
+    ASSERT_EQ(lines.size(), expected.size()) << translation.toStdString();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].wordClass, expected[i].wordClass) << translation.toStdString() << " line " << i;
+        EXPECT_EQ(lines[i].field, expected[i].field) << translation.toStdString() << " line " << i;
+        EXPECT_EQ(lines[i].meanings, expected[i].meanings) << translation.toStdString() << " line " << i;
+    }
+}
+
+TEST(TranslationSplitter, LinesClassesFieldsAndMeanings) {
+    expectLines(R"(vt. 放弃, 抛弃, 遗弃\nn. 放任, 无拘束)", {{3, "", {"放弃", "抛弃", "遗弃"}}, {1, "", {"放任", "无拘束"}}});
+    expectLines(R"(n. 码头, 驳岸\n[经] 贴岸码头)", {{1, "", {"码头", "驳岸"}}, {0, "[经]", {"贴岸码头"}}});
+    expectLines(R"(第一个字母 A; 一个; 第一的\r\nart. [计] 累加器, 加法器)",
+                {{0, "", {"第一个字母 A", "一个", "第一的"}}, {12, "[计]", {"累加器", "加法器"}}});
+    expectLines("一点儿；有一点儿", {{0, "", {"一点儿", "有一点儿"}}});
+    expectLines(R"(a. 好的\nad. 很\ninterj. 喂)", {{5, "", {"好的"}}, {6, "", {"很"}}, {10, "", {"喂"}}});
+    expectLines(R"([网络] 中国；瓷器)", {{0, "[网络]", {"中国", "瓷器"}}});
+}
+
+TEST(TranslationSplitter, NeverSplitsInsideBracketsAndDropsEmptyPieces) {
+    expectLines("n. 苹果(树, 果实)，, 苹果公司；", {{1, "", {"苹果(树, 果实)", "苹果公司"}}});
+    expectLines("（用于, 强调）的确; [口]真的,", {{0, "", {"（用于, 强调）的确", "[口]真的"}}});
+    expectLines(R"(\n , ;\n)", {});
+    expectLines("e.g. 例如", {{0, "", {"e.g. 例如"}}});
+}
+
+TEST(TranslationSplitter, LongMeaningIsCutAtACharacterBoundary) {
+    const QString longMeaning = QString(69, u'长') + QStringLiteral("𝄞末");  // 138 + 4 + 2 bytes
+    const QStringList meanings = splitTranslation(longMeaning)[0].meanings;
+    ASSERT_EQ(meanings.size(), 1);
+    EXPECT_EQ(meanings[0], QString(69, u'长')) << "the 4-byte character does not fit and is not halved";
+    EXPECT_LE(common::toCodePage(meanings[0]).size(), kMaxValueBytes);
+    EXPECT_EQ(cutToBytes(QString(70, u'字'), kMaxValueBytes), QString(70, u'字')) << "exactly 140 bytes fits";
+}
+
+TEST(Phonetic, EcdictMarksBecomeIpa) {
+    EXPECT_EQ(normalisePhonetic(QString::fromUtf8("ә'bændәn")), QString::fromUtf8("əˈbændən"));
+    EXPECT_EQ(normalisePhonetic(QString::fromUtf8("pә'si:v")), QString::fromUtf8("pəˈsiːv"));
+    EXPECT_EQ(normalisePhonetic(QString::fromUtf8(",rєkε'mend\u00a0")), QString::fromUtf8("ˌrɛkɛˈmend"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "common/TextRules.h"
+
+namespace common {
+
+QString trimSpaces(QStringView text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    return text.sliced(b, e - b).toString();
+}
+
+QString lowerCase(QStringView text) {
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = QChar(lowerUnit(text[i].unicode()));
+    return out;
+}
+
+}  // namespace common

@@ -1,0 +1,33 @@
+#pragma once
+// Comparison of stored values with a text, in the index's order: lower-cased UTF-16 code
+// units compared ordinally. Stored values stay in the code page; ASCII is compared byte by
+// byte, and only characters outside it are decoded.
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class FoldedText {
+public:
+    explicit FoldedText(QStringView text);  // lower-cases the text
+
+    const std::u16string& units() const { return units_; }
+    bool empty() const { return units_.empty(); }
+    uint64_t hash() const { return hash_; }
+
+private:
+    std::u16string units_;
+    uint64_t hash_;
+};
+
+namespace keyfold {
+
+// <0, 0, >0 as the lower-cased stored value sorts before, equal to, after the text.
+int compare(std::string_view stored, const FoldedText& text);
+bool startsWith(std::string_view stored, const FoldedText& text);
+bool endsWith(std::string_view stored, const FoldedText& text);
+bool contains(std::string_view stored, const FoldedText& text);
+// Equal for a stored value and a text exactly when compare() gives 0.
+uint64_t hash(std::string_view stored);
+
+}  // namespace keyfold

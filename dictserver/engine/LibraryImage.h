@@ -1,0 +1,21 @@
+#pragma once
+// The bytes of a word library file, read whole into memory once. Blocks and index nodes are
+// used where they lie (no copy per block), so the image lives as long as anything points into it.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class LibraryImage {
+public:
+    // Reads the whole file; false with `error` set when it cannot be read.
+    bool read(const QString& path, QString& error);
+
+    // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.
+    uint8_t* at(int64_t pos, int64_t len) const;
+    int64_t size() const { return size_; }
+
+private:
+    std::shared_ptr<uint8_t[]> data_;
+    int64_t size_ = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// A field buffer: 50 slots of one fixed width holding values in the code page, with their
+// FixIDs and phrase marks. The size classes differ only in width, so one class serves them
+// all and clsFieldA ... clsFieldX name its widths.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class LibraryImage;
+
+class clsFieldBuffer {
+public:
+    static constexpr int Slots = 50;
+    static constexpr uint8_t PhraseMark = 200;
+
+    explicit clsFieldBuffer(int staticSize);
+    virtual ~clsFieldBuffer() = default;
+    clsFieldBuffer(const clsFieldBuffer&) = delete;
+    clsFieldBuffer& operator=(const clsFieldBuffer&) = delete;
+
+    int StaticSize() const { return staticSize_; }
+    int width() const { return 2 * staticSize_; }                // C: value bytes per slot
+    int blockSize() const { return (Slots + 1) * (width() + 11); }
+    int Size() const { return ready_ ? blockSize() : 0; }
+
+    void NewBuff(int32_t iStartIndex);
+    int32_t AddNewValue(const QByteArray& value, int32_t lFixID, int iIndex);
+    QString Value(int32_t iIndex) const;
+    int32_t FixGuid(int32_t iIndex) const;
+    bool ItIsWord(int32_t iIndex) const;
+    // The slot's value bytes (all C of them), or an empty view outside the buffer.
+    std::string_view slotBytes(int32_t iIndex) const;
+
+    // Uses the block where it lies in the image; false when it is not all in the file.
+    bool LoadData(const LibraryImage& image, int64_t lFileStart);
+    bool SaveData(QByteArray& out) const;
+
+    int myFieldClass = 0;
+    int thisLibraryType = 0;
+    int32_t firstGuid() const;
+    bool isReady() const { return ready_; }
+
+private:
+    uint8_t* record(int slot) const { return data_ + slot * (width() + 11); }
+    int slotOf(int32_t guid) const;  // 1..50, or 0 outside the buffer
+
+    const int staticSize_;
+    uint8_t* data_ = nullptr;        // the block: in `own_`, or in the image it was loaded from
+    std::vector<uint8_t> own_;
+    bool ready_ = false;
+};
+
+template <int StaticSizeT>
+class clsFieldOf final : public clsFieldBuffer {
+public:
+    clsFieldOf() : clsFieldBuffer(StaticSizeT) {}
+};
+
+using clsFieldA = clsFieldOf<3>;
+using clsFieldB = clsFieldOf<6>;
+using clsFieldC = clsFieldOf<9>;
+using clsFieldD = clsFieldOf<12>;
+using clsFieldE = clsFieldOf<15>;
+using clsFieldF = clsFieldOf<20>;
+using clsFieldG = clsFieldOf<25>;
+using clsFieldH = clsFieldOf<30>;
+using clsFieldI = clsFieldOf<35>;
+using clsFieldJ = clsFieldOf<40>;
+using clsFieldK = clsFieldOf<50>;
+using clsFieldL = clsFieldOf<60>;
+using clsFieldM = clsFieldOf<70>;
+using clsFieldX = clsFieldOf<1024>;

@@ -1,0 +1,71 @@
+#pragma once
+// A word library as the rest of the system uses it: build one (CreateDB, AddNew, Save("-")),
+// or load one (LoadData) and look values up by text, node number or FixID.
+#include "clsHeadList.h"
+#include "dictserver/interface/ServerEnums.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class clsOrvoWordLibrary : private clsHeadListEvents, private clsTreeIndexEvents {
+public:
+    clsOrvoWordLibrary();
+    ~clsOrvoWordLibrary() override;
+
+    int32_t Count() const;
+    QString Value(int32_t linnerIndex);
+    QString Version() const;
+    int AddNew(const QString& sValue, int32_t lFixId);
+    int CreateDB(const QString& spFileName, const clsVersion& oVersion, int LibraryType, QString& spError);
+    int LoadData(const QString& spFileName, QString& spError);
+    int Save(const QString& spFileName);
+    std::vector<int32_t> ChangeToFixID(const std::vector<int32_t>& ocoll, bool pbGetFixID);
+    // Nothing (no collection at all) when the library cannot answer this kind of search.
+    std::optional<std::vector<int32_t>> Find(const QString& sValue, int tSearch, int eSearchMatch, bool pbGetFixID);
+    int32_t FindForFullMatch(const QString& sValue, bool bRetGuid);
+    int32_t getFixID(int32_t iIndex);
+    void SetLibraryType(int tType);
+    int32_t LibraryType() const;
+    int32_t RootID() const;
+    int32_t LeftChieldID(int32_t lIndex);
+    int32_t RightChieldID(int32_t lIndex);
+    QString TreeNodeValue(int32_t linnerIndex);
+    QString getValueByFixid(int32_t lpFixIndex);
+    int32_t FindWordExpand(const QString& sTxtEng);
+
+    // Raised by AddNew when it refuses a FixID.
+    std::function<void(const QString& sErrMsg)> Error;
+
+    // For tools that inspect a library.
+    clsHeadList& blockList() { return list_; }
+    const QString& fileName() const { return fileName_; }
+
+private:
+    void LoadTreeIndex(clsTreeIndex& objTreeindex) override;
+    void LoadFixIDTreeIndex(clsFixIDTreeIndex& objTreeindex) override;
+
+    void AddNewValue(const QString& sValue, int32_t lFixId, int32_t& lRtn, int32_t& lIndex) override;
+    QString GetValue(int32_t lGuid) override;
+    SlotKey SearchGetValue(bool bFullMatch, int32_t lGuid, std::string& scratch) override;
+    void Small(const FoldedText& varValue, int32_t lGuid, bool& bRtn) override;
+
+    // The FixID index asks for FixIDs where the string index asks for texts.
+    class FixIDAnswers : public clsFixIDTreeIndexEvents {
+    public:
+        explicit FixIDAnswers(clsHeadList& list) : list_(list) {}
+        int32_t GetValue(int32_t lGuid) override { return list_.fixid(lGuid); }
+        int32_t SearchGetValue(bool, int32_t lGuid) override { return list_.fixid(lGuid); }
+        void Small(int32_t varValue, int32_t lGuid, bool& bRtn) override;
+    private:
+        clsHeadList& list_;
+    };
+
+    clsHeadList list_;
+    FixIDAnswers fixAnswers_{list_};
+    clsTreeIndex* strings_ = nullptr;
+    clsFixIDTreeIndex* fixids_ = nullptr;
+    QString fileName_;
+    bool writable_ = false;
+};

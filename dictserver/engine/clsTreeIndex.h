@@ -1,0 +1,45 @@
+#pragma once
+// The string index of a word library: a balanced tree of GUIDs ordered by their values,
+// lower-cased. It holds no texts; its owner answers for them.
+#include "BalancedTree.h"
+#include "ExactMatchTable.h"
+#include "KeyFold.h"
+#include "orvoWord.h"
+
+#include <string>
+#include <vector>
+
+class clsTreeIndexEvents {
+public:
+    virtual ~clsTreeIndexEvents() = default;
+    // Store a new value: lIndex := its GUID, lRtn := enAddOK, or enActionFaile.
+    virtual void AddNewValue(const QString& sValue, int32_t lFixId, int32_t& lRtn, int32_t& lIndex) = 0;
+    virtual QString GetValue(int32_t lGuid) = 0;
+    // The value of a GUID for comparing; `scratch` may hold the bytes the answer points to.
+    virtual SlotKey SearchGetValue(bool bFullMatch, int32_t lGuid, std::string& scratch) = 0;
+    // varValue < value of lGuid; leaves bRtn alone when either side is blank.
+    virtual void Small(const FoldedText& varValue, int32_t lGuid, bool& bRtn) = 0;
+};
+
+class clsTreeIndex : public BalancedTree {
+public:
+    explicit clsTreeIndex(clsTreeIndexEvents* owner = nullptr) : owner_(owner) {}
+    void setOwner(clsTreeIndexEvents* owner) { owner_ = owner; }
+
+    int AVL_Insert(const QString& lNewValue, int32_t lFixId, int32_t lpIndex = 0);
+    // 0 = empty tree, -1 = not found, else the node number (its GUID when pbGetFixID).
+    int32_t Search(const QString& vFindValue, bool pbGetFixID);
+    int32_t Find(const QString& vFindValue, bool pbGetFixID);  // always the node number
+    std::vector<int32_t> FindLeftInclude(const QString& vFindValue, bool pbGetFixID);
+    std::vector<int32_t> FindRightInclude(const QString& vFindValue, bool pbGetFixID);
+    std::vector<int32_t> FindInclude(const QString& vFindValue, bool pbGetFixID);
+    QString Value(int32_t lIndex);
+    int LoadData(const LibraryImage& image, int32_t lcount, int64_t lFileStart) override;
+
+private:
+    SlotKey key(int32_t node, std::string& scratch);
+    std::vector<int32_t> scanAll(const QString& text, bool pbGetFixID, bool (*match)(std::string_view, const FoldedText&));
+
+    clsTreeIndexEvents* owner_;
+    ExactMatchTable exact_;
+};

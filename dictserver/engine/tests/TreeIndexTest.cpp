@@ -1,0 +1,169 @@
+// The two balanced-tree indexes, seen through a real library.
+#include "LibraryFixture.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+class TreeIndex : public ::testing::Test {
+protected:
+    TreeIndex() { lib.SetLibraryType(enumEnglish); }  // phrases are marked in English libraries
+    void add(std::initializer_list<const char*> values) {
+        for (const char* v : values) ASSERT_EQ(lib.AddNew(QString::fromUtf8(v), ++fixId), enInsertOK) << v;
+    }
+    clsTreeIndex& tree() { return lib.blockList().stringIndex(); }
+    QString valueAt(int32_t node) { return lib.Value(node); }
+
+    // Height of the subtree at n, checking order and balance marks on the way.
+    int checkedHeight(BalancedTree& t, int32_t n) {
+        if (n <= 0) return 0;
+        const int l = checkedHeight(t, t.LeftChieldID(n)), r = checkedHeight(t, t.RightChieldID(n));
+        const uint8_t expected = l == r ? 0 : l > r ? BalancedTree::LeftHigh : BalancedTree::RightHigh;
+        EXPECT_LE(std::abs(l - r), 1) << "node " << n;
+        EXPECT_EQ(t.balance(n), expected) << "node " << n;
+        return 1 + std::max(l, r);
+    }
+
+    // Node numbers in the order node, left subtree, right subtree.
+    std::vector<int32_t> preorder(int32_t n) {
+        std::vector<int32_t> out;
+        std::function<void(int32_t)> walk = [&](int32_t x) {
+            if (x <= 0) return;
+            out.push_back(x);
+            walk(tree().LeftChieldID(x));
+            walk(tree().RightChieldID(x));
+        };
+        walk(n);
+        return out;
+    }
+
+    clsOrvoWordLibrary lib;
+    int32_t fixId = 0;
+};
+
+TEST_F(TreeIndex, RotationsLeaveTheExpectedShape) {
+    struct Case {
+        std::vector<const char*> values;
+        const char* root;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, "b", "a", "c"},  // single left
+        {{"c", "b", "a"}, "b", "a", "c"},  // single right
+        {{"c", "a", "b"}, "b", "a", "c"},  // double left-right
+        {{"a", "c", "b"}, "b", "a", "c"},  // double right-left
+    };
+    for (const Case& c : cases) {
+        clsOrvoWordLibrary fresh;
+        int32_t id = 0;
+        for (const char* v : c.values) fresh.AddNew(QString::fromUtf8(v), ++id);
+        clsTreeIndex& t = fresh.blockList().stringIndex();
+        const int32_t root = t.lRootID();
+        EXPECT_EQ(fresh.Value(root), QString::fromUtf8(c.root));
+        EXPECT_EQ(fresh.Value(t.LeftChieldID(root)), QString::fromUtf8(c.left));
+        EXPECT_EQ(fresh.Value(t.RightChieldID(root)), QString::fromUtf8(c.right));
+        for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(t.balance(n), 0);
+    }
+}
+
+TEST_F(TreeIndex, StaysWithinTheHeightBoundForAnyInsertOrder) {
+    const int n = 3000;
+    QStringList sorted, shuffled;
+    for (int i = 0; i < n; ++i) sorted << QStringLiteral("w%1").arg(i, 5, 10, QChar('0'));
+    shuffled = sorted;
+    std::shuffle(shuffled.begin(), shuffled.end(), *QRandomGenerator::global());
+    for (const auto* order : {&sorted, &shuffled}) {
+        clsOrvoWordLibrary fresh;
+        int32_t id = 0;
+        for (const QString& v : *order) ASSERT_EQ(fresh.AddNew(v, ++id), enInsertOK);
+        for (BalancedTree* t : {static_cast<BalancedTree*>(&fresh.blockList().stringIndex()),
+                                static_cast<BalancedTree*>(&fresh.blockList().fixIndex())}) {
+            const int h = checkedHeight(*t, t->lRootID());
+            EXPECT_LE(h, 1.4405 * std::log2(n + 2) - 0.3277);
+        }
+    }
+}
+
+TEST_F(TreeIndex, ExactSearch) {
+    EXPECT_EQ(tree().Search(QStringLiteral("apple"), false), 0);  // empty tree
+    add({"pear", "apple", "New York", "plum"});
+    EXPECT_EQ(tree().Search(QStringLiteral("apple"), false), 2);
+    EXPECT_EQ(tree().Search(QStringLiteral("plum"), false), 4);
+    EXPECT_EQ(tree().Search(QStringLiteral("plum"), true), 3);  // its GUID: New York took a buffer of its own
+    EXPECT_EQ(tree().Search(QStringLiteral("fig"), false), -1);
+    // A phrase is passed over by exact search.
+    EXPECT_EQ(tree().Search(QStringLiteral("new york"), false), -1);
+    EXPECT_EQ(lib.AddNew(QStringLiteral("Apple"), 99), enInsertExist);
+    EXPECT_EQ(lib.Count(), 4);
+}
+
+TEST_F(TreeIndex, PrefixSearchFindsExactlyTheMatchesInTreeOrder) {
+    add({"m", "abc", "b", "a", "xab", "abd", "ab", "abe-f", "abz", "ac", "aa", "zzz", "ABX"});
+    const std::vector<int32_t> found = tree().FindLeftInclude(QStringLiteral("ab"), false);
+    std::vector<int32_t> expected;
+    for (int32_t n : preorder(tree().lRootID())) {
+        const QString v = valueAt(n).toLower();
+        if (v.startsWith(QStringLiteral("ab")) && !v.contains(u'-')) expected.push_back(n);
+    }
+    EXPECT_EQ(found, expected);
+    QStringList values;
+    for (int32_t n : found) values << valueAt(n);
+    values.sort();
+    EXPECT_EQ(values, QStringList({"ABX", "ab", "abc", "abd", "abz"}));
+    EXPECT_TRUE(tree().FindLeftInclude(QStringLiteral("q"), false).empty());
+}
+
+TEST_F(TreeIndex, SuffixAndSubstringScansGoInNodeOrder) {
+    add({"xab", "b", "cab", "a-b", "ab"});
+    EXPECT_EQ(tree().FindRightInclude(QStringLiteral("AB"), false), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(tree().FindInclude(QStringLiteral("a"), false), (std::vector<int32_t>{1, 3, 5}));
+    // An empty text matches every word.
+    EXPECT_EQ(tree().FindRightInclude(QString(), false), (std::vector<int32_t>{1, 2, 3, 5}));
+    EXPECT_EQ(tree().FindInclude(QString(), true).size(), 4u);
+}
+
+TEST_F(TreeIndex, ChineseValuesSortByCodeUnitsNotByCodePageBytes) {
+    clsOrvoWordLibrary zh;
+    // In the code page 一 (D2BB) sorts last of these; as UTF-16 (4E00) it sorts first.
+    const QString values[] = {QStringLiteral("码头"), QStringLiteral("一"), QStringLiteral("放弃"), QStringLiteral("啊"),
+                              QStringLiteral("放任")};
+    int32_t id = 0;
+    for (const QString& v : values) ASSERT_EQ(zh.AddNew(v, ++id), enInsertOK);
+    std::vector<QString> inOrder;
+    std::function<void(int32_t)> walk = [&](int32_t n) {
+        if (n <= 0) return;
+        walk(zh.LeftChieldID(n));
+        inOrder.push_back(zh.Value(n));
+        walk(zh.RightChieldID(n));
+    };
+    walk(zh.RootID());
+    std::vector<QString> expected(std::begin(values), std::end(values));
+    std::sort(expected.begin(), expected.end());  // QString compares UTF-16 code units
+    EXPECT_EQ(inOrder, expected);
+    zh.SetLibraryType(enumChinese);  // has values: stays as it was
+    EXPECT_EQ(zh.LibraryType(), 0);
+}
+
+TEST_F(TreeIndex, NodeToString) {
+    add({"m", "c", "x", "a"});
+    EXPECT_EQ(tree().NodeToString(4), QStringLiteral("L[-0001]    -R[-0001] --4 -[0]"));
+    EXPECT_EQ(tree().NodeToString(2), QStringLiteral("L[0004]    -R[-0001] --2 -[1]"));
+}
+
+TEST_F(TreeIndex, FixIDIndexFindsGuidsAndRefusesRepeats) {
+    clsFixIDTreeIndex& fix = lib.blockList().fixIndex();
+    EXPECT_EQ(fix.Find(5), 0);
+    add({"one", "two", "three"});
+    EXPECT_EQ(fix.Find(2), tree().NodeGuID(2));
+    EXPECT_EQ(fix.Find(4), -1);
+    EXPECT_EQ(fix.AVL_Insert(2, 1), 0);
+    EXPECT_EQ(fix.Count(), 3);
+    EXPECT_EQ(fix.Value(3), std::optional<int32_t>(3));
+    EXPECT_EQ(fix.Value(4), std::nullopt);
+    EXPECT_EQ(fix.lRootID(), 2);  // increasing FixIDs: one single left rotation
+}
+
+}  // namespace

@@ -33,6 +33,9 @@ public:
     // The slot's value bytes (all C of them), or an empty view outside the buffer.
     std::string_view slotBytes(int32_t iIndex) const;
 
+    // Slot record 0..50 as stored, for tools that check a library; nullptr before set-up.
+    const uint8_t* slotRecord(int slot) const { return data_ ? record(slot) : nullptr; }
+
     // Uses the block where it lies in the image; false when it is not all in the file.
     bool LoadData(const LibraryImage& image, int64_t lFileStart);
     bool SaveData(QByteArray& out) const;

@@ -1,0 +1,90 @@
+#include "DictionaryBuild.h"
+
+#include "DictionaryModel.h"
+#include "MapDatabaseWriter.h"
+#include "Phonetic.h"
+#include "WordLibraryWriter.h"
+#include "dictserver/interface/ServerEnums.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool replaceFolder(const QString& built, const QString& target, QString& error) {
+    const QString old = target + QStringLiteral(".old");
+    QDir(old).removeRecursively();
+    if (QFileInfo::exists(target) && !QDir().rename(target, old)) {
+        error = QStringLiteral("cannot move %1 aside").arg(target);
+        return false;
+    }
+    if (!QDir().rename(built, target)) {
+        QDir().rename(old, target);
+        error = QStringLiteral("cannot move the new dictionary to %1").arg(target);
+        return false;
+    }
+    QDir(old).removeRecursively();
+    return true;
+}
+
+}  // namespace
+
+QString BuildReport::text() const {
+    QString s = QStringLiteral(
+                    "headwords %1\nmeanings %2\npairings %3\ntranscriptions %4\nlessons %5\n")
+                    .arg(headwords)
+                    .arg(meanings)
+                    .arg(pairings)
+                    .arg(transcriptions)
+                    .arg(lessons);
+    if (tooLongHeadwords) s += QStringLiteral("headwords left out (too long) %1\n").arg(tooLongHeadwords);
+    if (refusedValues) s += QStringLiteral("values the libraries refused %1\n").arg(refusedValues);
+    return s + QStringLiteral("time %1 s\n").arg(double(milliseconds) / 1000.0, 0, 'f', 1);
+}
+
+bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& wordDir, BuildReport& report,
+                     QString& error) {
+    QElapsedTimer clock;
+    clock.start();
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: %2").arg(csvPath, csv.errorString());
+        return false;
+    }
+    DictionaryModelBuilder builder(ipaPath.isEmpty() ? QHash<QString, QString>() : loadIpaDict(ipaPath));
+    const QByteArray data = csv.readAll();
+    if (!parseEcdict(data, [&](const EcdictEntry& e) { builder.add(e); }, error)) {
+        error = csvPath + QStringLiteral(": ") + error;
+        return false;
+    }
+    const DictionaryModel model = builder.build();
+
+    const QString staging = QDir::cleanPath(wordDir) + QStringLiteral(".building");
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging)) {
+        error = QStringLiteral("cannot create %1").arg(staging);
+        return false;
+    }
+    const QDir out(staging);
+    const WordLibraryResult english = writeWordLibrary(model.english, out.filePath("language1.lib"), enumEnglish);
+    const WordLibraryResult chinese =
+        english.ok ? writeWordLibrary(model.chinese, out.filePath("language2.lib"), enumChinese) : WordLibraryResult{};
+    if (!english.ok || !chinese.ok) {
+        error = english.ok ? chinese.error : english.error;
+    } else if (writeMapDatabase(model, out.filePath("WordMapDB.mdb"), error) &&
+               replaceFolder(staging, QDir::cleanPath(wordDir), error)) {
+        report.headwords = static_cast<qsizetype>(model.english.size());
+        report.meanings = static_cast<qsizetype>(model.chinese.size());
+        report.pairings = static_cast<qsizetype>(model.pairings.size());
+        report.transcriptions = static_cast<qsizetype>(model.transcriptions.size());
+        report.lessons = static_cast<qsizetype>(model.lessons.size());
+        report.tooLongHeadwords = model.tooLongHeadwords;
+        report.refusedValues = english.refused + chinese.refused;
+        report.milliseconds = clock.elapsed();
+        return true;
+    }
+    QDir(staging).removeRecursively();
+    return false;
+}

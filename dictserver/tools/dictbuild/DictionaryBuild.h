@@ -1,0 +1,15 @@
+#pragma once
+// ECDICT CSV -> Word/ (language1.lib, language2.lib, WordMapDB.mdb).
+#include <QString>
+
+struct BuildReport {
+    qsizetype headwords = 0, meanings = 0, pairings = 0, transcriptions = 0, lessons = 0;
+    qsizetype tooLongHeadwords = 0, refusedValues = 0;
+    qint64 milliseconds = 0;
+    QString text() const;
+};
+
+// The folder is built beside `wordDir` and put in its place only when complete, so a failed
+// build leaves the previous Word/ as it was. `ipaPath` may be empty.
+bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& wordDir, BuildReport& report,
+                     QString& error);

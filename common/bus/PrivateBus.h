@@ -1,0 +1,27 @@
+#pragma once
+// A private session bus for tests: its own dbus-daemon, whose activation finds only the
+// services named, stopped when the object goes. Nothing of the user's session is touched.
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class PrivateBus {
+public:
+    // `services`: targets whose service files the bus may activate (e.g. "quenvault").
+    explicit PrivateBus(const QStringList& services);
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool isUp() const { return !address_.isEmpty(); }
+    QString address() const { return address_; }
+    // A new connection of this process to the bus, under its own name.
+    QDBusConnection connect(const QString& name);
+
+private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QString address_;
+    QStringList connections_;
+};

@@ -8,8 +8,10 @@
 
 PrivateBus::PrivateBus(const QStringList& services) {
     QString dirs;
-    for (const QString& s : services)
-        dirs += QStringLiteral("  <servicedir>%1/%2</servicedir>\n").arg(QStringLiteral(DBUS_SERVICES_DIR), s);
+    for (const QString& s : services) {
+        const QString dir = s.startsWith(u'/') ? s : QStringLiteral(DBUS_SERVICES_DIR "/") + s;
+        dirs += QStringLiteral("  <servicedir>%1</servicedir>\n").arg(dir.toHtmlEscaped());
+    }
     const QString config = QStringLiteral(
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -20,6 +22,8 @@ PrivateBus::PrivateBus(const QStringList& services) {
     QFile file(dir_.filePath(QStringLiteral("bus.conf")));
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) return;
     file.close();
+    // What activated services write to stderr shows in the test's own log.
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + file.fileName(), QStringLiteral("--nofork"),
                    QStringLiteral("--print-address")});

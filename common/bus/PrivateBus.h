@@ -8,7 +8,8 @@
 
 class PrivateBus {
 public:
-    // `services`: targets whose service files the bus may activate (e.g. "quenvault").
+    // `services`: what the bus may activate: targets of the build (e.g. "quenvault") or
+    // absolute folders holding service files.
     explicit PrivateBus(const QStringList& services);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;

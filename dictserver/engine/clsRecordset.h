@@ -13,6 +13,8 @@ public:
 
     long RecordCount() const { return static_cast<long>(visible_.size()); }
     const QStringList& columns() const { return columns_; }
+    // Every row, whatever the filter shows, as given to the constructor.
+    const std::vector<QVariant>& cells() const { return cells_; }
 
     // Each move answers whether a row is current afterwards.
     bool moveFirst();

@@ -1,0 +1,46 @@
+#pragma once
+// The dictionary server's objects over the session bus. Every call has a timeout; a server
+// that has gone away is reported once and then answers with empty values, never a hang.
+#include "dictserver/interface/ServerObject.h"
+
+#include <QDBusConnection>
+#include <memory>
+
+class OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface;
+
+namespace bus {
+inline const QString kDictionaryService = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO");
+constexpr int kStartTimeoutMs = 60'000;  // activation: the server loads the whole dictionary first
+constexpr int kCallTimeoutMs = 15'000;
+}  // namespace bus
+
+class BusServer : public ServerObject {
+public:
+    // Creates a server object, starting the server if needed; nullptr with `error` set when
+    // no server could be reached.
+    static std::unique_ptr<BusServer> create(const QDBusConnection& connection, QString& error);
+    ~BusServer() override;
+
+    std::shared_ptr<LibraryObject> getEnglishLib() override;
+    std::shared_ptr<LibraryObject> getChineseLib() override;
+    std::shared_ptr<LibraryObject> CreateNewLib() override;
+    void StartServer() override;
+    void ShowServer() override;
+    void CloseServer() override;
+    void HideServer() override;
+    void ChangShowHide() override;
+    void AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) override;
+    MapReader& mapData() override { return *rows_; }
+
+    // Shared by the objects of one connection: whether the server has been lost.
+    struct Link;
+
+private:
+    BusServer(std::shared_ptr<Link> link, const QString& path);
+    std::shared_ptr<LibraryObject> library(const QString& path);
+
+    std::shared_ptr<Link> link_;
+    QString path_;
+    std::unique_ptr<OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface> server_;
+    std::unique_ptr<MapReader> rows_;
+};

@@ -1,0 +1,75 @@
+#include "ServerState.h"
+
+#include "common/MessageBox.h"
+#include "dictserver/engine/AddFirstECMap.h"
+#include "dictserver/engine/clsAdo.h"
+#include "dictserver/engine/clsDao.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+using common::MsgIcon;
+using common::showMessage;
+
+ServerState::ServerState(const QString& programFolder)
+    : programFolder_(programFolder.endsWith(u'/') ? programFolder : programFolder + u'/') {
+    english_.SetLibraryType(enumEnglish);
+    chinese_.SetLibraryType(enumChinese);
+}
+
+ServerState::~ServerState() = default;
+
+QString ServerState::Version() { return QStringLiteral("Version:" TARNLOW_VERSION); }
+
+bool ServerState::start() {
+    databasePath_ = programFolder_ + QStringLiteral("Word/WordMapDB.mdb");
+    if (!QFileInfo::exists(databasePath_)) databasePath_ = programFolder_ + QStringLiteral("Word/WordMapDB.mde");
+    if (!QFileInfo::exists(databasePath_)) {
+        if (QFileInfo::exists(programFolder_ + QStringLiteral("word.exe"))) {
+            QProcess::startDetached(programFolder_ + QStringLiteral("setup.bat"), {}, programFolder_);
+            showMessage(QStringLiteral("数据解压缩完毕,请重新启动程序."), MsgIcon::None);
+        } else {
+            showMessage(QStringLiteral("Lost File WordMapDb.mdb,Please install Product. "));
+        }
+        return false;
+    }
+    const QString englishPath = programFolder_ + QStringLiteral("Word/language1.lib");
+    if (!QFileInfo::exists(englishPath)) {
+        showMessage(QStringLiteral("Lost File language1.lbi,Please install Product. "));
+        return false;
+    }
+    const QString chinesePath = programFolder_ + QStringLiteral("Word/language2.lib");
+    if (!QFileInfo::exists(chinesePath)) {
+        showMessage(QStringLiteral("Lost File language2.lbi,Please install Product. "));
+        return false;
+    }
+
+    // Qt SQL first (it can also reach a shared database server), the sqlite3 C API otherwise.
+    if (auto ado = std::make_unique<clsAdo>(); ado->CheckConn()) access_ = std::move(ado);
+    else if (auto dao = std::make_unique<clsDao>(); dao->CheckConn()) access_ = std::move(dao);
+    if (!access_) {
+        showMessage(QStringLiteral("No Find Ado Or Dao Database Support.You Must install mdac_type.exe."));
+        return false;
+    }
+    if (access_->OpenFile(databasePath_, QString()) != 1) {
+        showMessage(databasePath_ + QStringLiteral(" File Open Error."));
+        return false;
+    }
+    if (!access_->CheckDB()) {
+        showMessage(databasePath_ + QStringLiteral(" File Error,this is not Product File."));
+        return false;
+    }
+
+    QString error;
+    if (chinese_.LoadData(chinesePath, error) != 1) {
+        showMessage(QStringLiteral("Open Chinese File Error,Please Install Product."));
+        return true;
+    }
+    if (english_.LoadData(englishPath, error) != 1)
+        showMessage(QStringLiteral("Open English File Error,Please Install Product."));
+    return true;
+}
+
+void ServerState::AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) {
+    ::AddFirstECMap(*access_, iEid, iCid, spOutError);
+}

@@ -1,0 +1,53 @@
+// quenvault: the dictionary server. Started by the bus when a client first asks for one of its
+// objects; loads the dictionary, then takes its name and serves until the last object is gone.
+#include "FactoryObject.h"
+#include "LibraryBusObject.h"
+#include "ObjectRegistry.h"
+#include "ServerBusObject.h"
+#include "ServerState.h"
+#include "StatusWindowLink.h"
+#include "common/BusyTick.h"
+#include "dictserver/interface/BusServer.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "quenvault: no session bus\n");
+        return 1;
+    }
+    // A server started by the bus must not outlive it.
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), &app, SLOT(quit()));
+
+    StatusWindowLink status(bus);
+    common::setBusyTickHook([&status](int) { status.busyTick(); });
+    ServerState state(QCoreApplication::applicationDirPath());
+    if (!state.start()) return 1;
+
+    auto english = LibraryBusObject::shared(state.englishLib());
+    auto chinese = LibraryBusObject::shared(state.chineseLib());
+    bus.registerObject(ServerBusObject::EnglishPath, english.get(), QDBusConnection::ExportAdaptors);
+    bus.registerObject(ServerBusObject::ChinesePath, chinese.get(), QDBusConnection::ExportAdaptors);
+
+    ObjectRegistry registry(bus);
+    FactoryObject factory(registry, [&](const QString& className) -> std::unique_ptr<QObject> {
+        if (className == QLatin1String("clsServer")) return std::make_unique<ServerBusObject>(state, status, bus);
+        return nullptr;
+    });
+    bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);
+    QObject::connect(&registry, &ObjectRegistry::lastObjectGone, &app, &QCoreApplication::quit);
+
+    // The name is taken only now: a client's first request waits until the dictionary is loaded.
+    if (!bus.registerService(bus::kDictionaryService)) {
+        std::fprintf(stderr, "quenvault: %s is already served\n", qPrintable(bus::kDictionaryService));
+        return 1;
+    }
+    const int rc = app.exec();
+    common::setBusyTickHook(nullptr);
+    return rc;
+}

@@ -1,5 +1,5 @@
-// One QApplication for every test of the program, on the offscreen platform; the hubwarden
-// that a test bus starts inherits the platform through the environment.
+// One QApplication for all tests of an executable that links this, on the offscreen platform.
+// Programs that a test starts (by bus activation too) inherit the platform from the environment.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ public:
 
 private:
     int argc_ = 1;
-    char name_[16] = "hubwarden_tests";
+    char name_[6] = "tests";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
 };

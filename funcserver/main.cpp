@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
     if (hasDisplay()) common::setMessagePresenter(&boxes);
 
     StatusWindow window;
-    window.show();
     QObject::connect(&window, &StatusWindow::exitConfirmed, &app, &QCoreApplication::quit);
 
     ObjectFactory factory;
@@ -67,5 +66,7 @@ int main(int argc, char** argv) {
         qCCritical(lcHubwarden) << busName << "is already served:" << bus.lastError().message();
         return 1;
     }
+    // Calls wait for the event loop, so every caller finds the window already shown.
+    window.show();
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,23 @@ TEST_F(HubwardenBus, ShowHideAndVersionFollowTheServer) {
     EXPECT_TRUE(answered(status.Show()));
     EXPECT_TRUE(status.visible());
     EXPECT_TRUE(answered(status.SetDictVerison(QStringLiteral("Version:1.0.170"))));
+}
+
+TEST_F(HubwardenBus, ASecondCopyLeavesTheFirstServing) {
+    statusPath(client);
+    const QDBusReply<uint> first = client.interface()->servicePid(service);
+    ASSERT_TRUE(first.isValid());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(HUBWARDEN_PROGRAM), QStringList{});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    const QString complaint = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(complaint.contains(QStringLiteral("already served"))) << complaint.toStdString();
+    EXPECT_EQ(client.interface()->servicePid(service).value(), first.value());
 }
 
 bool processRunning(qint64 pid) {

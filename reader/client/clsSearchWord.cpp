@@ -1,0 +1,96 @@
+#include "reader/client/clsSearchWord.h"
+
+#include "common/MessageBox.h"
+
+clsSearchWord::clsSearchWord(Hooks hooks) : hooks_(std::move(hooks)) {
+    if (!hooks_.yield) hooks_.yield = [] {};
+    if (!hooks_.status) hooks_.status = [](const QString&) {};
+    if (!hooks_.splashTimer) hooks_.splashTimer = [](bool) {};
+    if (!hooks_.unloadSplash) hooks_.unloadSplash = [] {};
+}
+
+void clsSearchWord::fail(const QString& message) {
+    common::showMessage(message);
+    hooks_.terminate(1);
+}
+
+bool clsSearchWord::ready() { return refs_.EnglishLib->Count() > 0 || refs_.ChineseLib->Count() > 0; }
+
+int clsSearchWord::Start() {
+    hooks_.status(QStringLiteral("正在检测并启动词典服务程序...."));
+    if (refs_.DictServer) return 0;
+
+    QString error;
+    refs_.DictServer = hooks_.createServer(error);
+    if (!refs_.DictServer) {
+        fail(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
+        return 0;
+    }
+    if (!refs_.ChineseLib) refs_.ChineseLib = refs_.DictServer->getChineseLib();
+    if (!refs_.EnglishLib) refs_.EnglishLib = refs_.DictServer->getEnglishLib();
+    if (!refs_.ChineseLib || !refs_.EnglishLib) {
+        refs_.DictServer.reset();
+        fail(QStringLiteral("Server Error."));
+        return 0;
+    }
+    MapReader& data = refs_.DictServer->mapData();
+    if (!refs_.WordClassA) (refs_.WordClassA = std::make_unique<clsCXA>(data))->OpenData();
+    if (!refs_.WordClassB) (refs_.WordClassB = std::make_unique<clsCXB>(data))->OpenData();
+    if (!refs_.PronTable) (refs_.PronTable = std::make_unique<clsPron>(data))->OpenData();
+
+    hooks_.status(QStringLiteral("请求英语数据库连接..."));
+    refs_.ChineseLib = refs_.DictServer->getChineseLib();
+    hooks_.status(QStringLiteral("请求中文数据库连接..."));
+    refs_.EnglishLib = refs_.DictServer->getEnglishLib();
+    hooks_.yield();
+    refs_.DictServer->ShowServer();
+    hooks_.yield();
+
+    if (refs_.EnglishLib->Count() != 0 && refs_.ChineseLib->Count() != 0) {
+        hooks_.status(QString());
+        return 0;
+    }
+    // The libraries are still loading: wait, with the splash window kept up.
+    hooks_.splashTimer(false);
+    for (int pass = 0; pass < WaitPasses; ++pass) {
+        hooks_.yield();
+        if (ready()) {
+            hooks_.splashTimer(true);
+            hooks_.status(QString());
+            return 0;
+        }
+    }
+    hooks_.unloadSplash();
+    fail(QStringLiteral("Start Error,Please Restart this program. 启动时出错,请重新启动本程序."));
+    return 0;
+}
+
+std::unique_ptr<clsWordCollection> clsSearchWord::Search(const QString& sValue, int LanguageFind, int tSearch,
+                                                          int eSearchMatch) {
+    if (!refs_.DictServer) Start();
+    tSearch_ = tSearch;
+    if ((LanguageFind != 0 && LanguageFind != 1) || !refs_.DictServer) return nullptr;
+    LibraryObject& library = LanguageFind == 1 ? *refs_.EnglishLib : *refs_.ChineseLib;
+    const QList<qint32> ids = library.Find(sValue, tSearch, eSearchMatch, true).value_or(QList<qint32>());
+    auto map = std::make_unique<clsEC_Map>(refs_.DictServer->mapData());
+    if (!ids.isEmpty()) map->OpenDataBySearch(&ids, LanguageFind);
+    auto collection = std::make_unique<clsWordCollection>(refs_);
+    collection->InitForSearch(mapRows(std::move(map)), sValue, ids, LanguageFind, tSearch);
+    return collection;
+}
+
+std::unique_ptr<clsWordCollection> clsSearchWord::EnglishIDOpenChinese(const QList<qint32>& oEFixColl) {
+    if (!refs_.DictServer) Start();
+    hooks_.status(QStringLiteral("正在查询英语单词 ...."));
+    if (!refs_.DictServer) return nullptr;
+    auto map = std::make_unique<clsEC_Map>(refs_.DictServer->mapData());
+    if (!oEFixColl.isEmpty()) map->OpenDataBySearch(&oEFixColl, 1);
+    auto collection = std::make_unique<clsWordCollection>(refs_);
+    collection->InitForSearch(mapRows(std::move(map)), QString(), oEFixColl, 1, 0);
+    return collection;
+}
+
+ServerObject* clsSearchWord::serverTools() {
+    Start();
+    return refs_.DictServer.get();
+}

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -224,6 +226,46 @@ TEST(ServerStartUp, MissingDataFilesEndTheServerWithTheirMessage) {
             EXPECT_TRUE(waitFor([&] { return QFile::exists(marker); }));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With the status window on the bus, the server starts it and its counter and lamp follow
+// the server's activity.
+TEST(ServerWithStatusWindow, CounterAndLampFollowTheServer) {
+    app();
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // for the status window the bus starts
+    ServerFolder folder;
+    PrivateBus bus({folder.services(), QStringLiteral("hubwarden")});
+    ASSERT_TRUE(bus.isUp());
+    QDBusConnection connection = bus.connect(QStringLiteral("client"));
+    QString error;
+    auto server = BusServer::create(connection, error);
+    ASSERT_TRUE(server) << error.toStdString();
+    auto english = server->getEnglishLib();
+    const QString hubwarden = QStringLiteral("org.tarnlow.Hubwarden");
+    ASSERT_TRUE(waitFor([&] { return connection.interface()->isServiceRegistered(hubwarden).value(); }));
+
+    QDBusInterface owner(hubwarden, QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), connection);
+    QDBusReply<QDBusObjectPath> managerOwner = owner.call(QStringLiteral("CreateObject"), QStringLiteral("clsManger"));
+    ASSERT_TRUE(managerOwner.isValid());
+    QDBusInterface mangers(hubwarden, managerOwner.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsManger"), connection);
+    QDBusReply<QDBusObjectPath> statusPath = mangers.call(QStringLiteral("getDictionaryManger"));
+    ASSERT_TRUE(statusPath.isValid());
+    QDBusInterface status(hubwarden, statusPath.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsServerManger"), connection);
+    EXPECT_TRUE(status.property("Visible").toBool());
+
+    // Busy ticks arrive gathered; the window's own idle tick may reset them in between.
+    EXPECT_TRUE(waitFor([&] {
+        english->FindForFullMatch(QStringLiteral("dog"), false);
+        return status.property("TimerVal").toInt() > 0 && status.property("Color").toInt() == 0x80FF00;
+    }));
+    server->HideServer();
+    EXPECT_FALSE(status.property("Visible").toBool());
+    server->ChangShowHide();
+    EXPECT_TRUE(status.property("Visible").toBool());
 }
 
 }  // namespace

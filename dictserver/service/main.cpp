@@ -7,14 +7,26 @@
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "common/BusyTick.h"
+#include "common/widgets/WidgetMessagePresenter.h"
 #include "dictserver/interface/BusServer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDBusConnection>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Message boxes on a desktop; the log (stderr) when headless.
+    const bool desktop = (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
+                         qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    std::unique_ptr<QCoreApplication> application;
+    if (desktop) application = std::make_unique<QApplication>(argc, argv);
+    else application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
+    common::WidgetMessagePresenter boxes;
+    if (desktop) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        common::setMessagePresenter(&boxes);
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "quenvault: no session bus\n");
@@ -49,5 +61,6 @@ int main(int argc, char** argv) {
     }
     const int rc = app.exec();
     common::setBusyTickHook(nullptr);
+    common::setMessagePresenter(nullptr);
     return rc;
 }

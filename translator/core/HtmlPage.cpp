@@ -1,0 +1,253 @@
+#include "HtmlPage.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <libxml/HTMLtree.h>
+#include <libxml/xmlsave.h>
+
+namespace {
+
+constexpr int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+
+bool isNamed(xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
+}
+
+// Their content is code or data, not text of the page.
+bool isOpaque(xmlNode* node) {
+    return isNamed(node, "script") || isNamed(node, "style") || isNamed(node, "template") ||
+           isNamed(node, "noscript");
+}
+
+bool hasWords(const xmlChar* text) {
+    for (; text && *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return true;
+    return false;
+}
+
+QString fromXml(const xmlChar* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
+
+// libxml2 cuts a page labelled gbk or gb2312 at the first four-byte sequence; GB18030 is a
+// superset that browsers use for those labels. An unlabelled page is UTF-8 when it decodes as such.
+const char* encodingFor(QByteArrayView html) {
+    static const QRegularExpression label(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_:.-]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(html.first(std::min<qsizetype>(html.size(), 4096)));
+    const auto match = label.match(head);
+    if (match.hasMatch()) {
+        static const QStringList gbFamily = {"gbk", "gb2312", "gb_2312-80", "x-gbk", "gb18030", "cp936", "euc-cn"};
+        return gbFamily.contains(match.captured(1).toLower()) ? "GB18030" : nullptr;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(html);
+    return utf8.hasError() ? nullptr : "UTF-8";
+}
+
+void appendText(xmlNode* node, QByteArray& out) {
+    for (xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            out += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ELEMENT_NODE && !isOpaque(child)) {
+            appendText(child, out);
+        }
+    }
+}
+
+int collect(xmlNode* parent, std::vector<HtmlPage::Descendant>& out) {
+    int elements = 0;
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE && hasWords(child->content)) {
+            out.push_back({child, 0, int(out.size()) + 1});
+        } else if (child->type == XML_ELEMENT_NODE) {
+            const size_t at = out.size();
+            out.push_back({child, 0, 0});
+            const int inside = isOpaque(child) ? 0 : collect(child, out);
+            out[at].elements = inside;
+            out[at].end = int(out.size());
+            elements += 1 + inside;
+        }
+    }
+    return elements;
+}
+
+QByteArray dump(const std::function<void(xmlOutputBufferPtr)>& write) {
+    xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);  // UTF-8, libxml2's own
+    write(buffer);
+    xmlOutputBufferFlush(buffer);
+    QByteArray out(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
+                   qsizetype(xmlOutputBufferGetSize(buffer)));
+    xmlOutputBufferClose(buffer);
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<HtmlPage> HtmlPage::fromHtml(QByteArrayView html, QString& error) {
+    if (html.trimmed().isEmpty()) {
+        error = QStringLiteral("the page is empty");
+        return nullptr;
+    }
+    xmlDocPtr doc = htmlReadMemory(html.data(), int(html.size()), nullptr, encodingFor(html), kParseOptions);
+    if (!doc || !xmlDocGetRootElement(doc)) {
+        if (doc) xmlFreeDoc(doc);
+        error = QStringLiteral("the page could not be parsed as HTML");
+        return nullptr;
+    }
+    return std::unique_ptr<HtmlPage>(new HtmlPage(doc));
+}
+
+HtmlPage::~HtmlPage() {
+    for (Node node : detached_) xmlFreeNode(node);
+    xmlFreeDoc(doc_);
+}
+
+HtmlPage::Node HtmlPage::body() const {
+    Node found = nullptr;
+    std::function<void(Node)> scan = [&](Node parent) {
+        for (Node child = parent->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            if (isNamed(child, "body")) found = child;
+            scan(child);
+        }
+    };
+    scan(reinterpret_cast<Node>(doc_));
+    return found;
+}
+
+std::vector<HtmlPage::Descendant> HtmlPage::All(Node root) const {
+    std::vector<Descendant> out;
+    collect(root, out);
+    return out;
+}
+
+QString HtmlPage::className(Node node) {
+    if (node->type == XML_TEXT_NODE) return QStringLiteral("DispHTMLDOMTextNode");
+    static const QHash<QString, QString> known = [] {
+        QHash<QString, QString> map{
+            {"tr", "HTMLTableRow"},        {"table", "HTMLTable"},         {"thead", "HTMLTableSection"},
+            {"tbody", "HTMLTableSection"}, {"tfoot", "HTMLTableSection"},  {"a", "HTMLAnchorElement"},
+            {"td", "HTMLTableCell"},       {"th", "HTMLTableCell"},        {"ul", "HTMLUListElement"},
+            {"font", "HTMLFontElement"},   {"span", "HTMLSpanElement"},    {"option", "HTMLOptionElement"},
+            {"select", "HTMLSelectElement"}, {"div", "HTMLDivElement"},    {"p", "HTMLParaElement"},
+            {"li", "HTMLLIElement"},       {"body", "HTMLBody"},
+        };
+        for (const char* phrase : {"b", "i", "u", "s", "em", "strong", "code", "small", "big", "sub", "sup", "tt",
+                                   "var", "kbd", "samp", "cite", "dfn", "abbr", "acronym", "strike", "q", "mark"})
+            map.insert(phrase, "HTMLPhraseElement");
+        for (const char* heading : {"h1", "h2", "h3", "h4", "h5", "h6"}) map.insert(heading, "HTMLHeaderElement");
+        for (const char* block : {"blockquote", "pre", "address", "listing", "xmp", "plaintext", "center"})
+            map.insert(block, "HTMLBlockElement");
+        return map;
+    }();
+    const QString name = fromXml(node->name).toLower();
+    const auto it = known.constFind(name);
+    if (it != known.cend()) return *it;
+    return QStringLiteral("HTML") + (name.isEmpty() ? name : name.left(1).toUpper() + name.mid(1)) +
+           QStringLiteral("Element");
+}
+
+QString HtmlPage::innerText(Node node) const {
+    if (node->type == XML_TEXT_NODE) return fromXml(node->content);
+    QByteArray text;
+    appendText(node, text);
+    return QString::fromUtf8(text);
+}
+
+void HtmlPage::detachChildren(Node node) {
+    while (Node child = node->children) {
+        xmlUnlinkNode(child);
+        detached_.push_back(child);
+    }
+}
+
+// Text nodes, never xmlNodeSetContent on an element: that would parse entity references.
+void HtmlPage::setInnerText(Node node, const QString& text) {
+    if (node->type == XML_TEXT_NODE) return setNodeValue(node, text);
+    detachChildren(node);
+    if (!text.isEmpty()) xmlAddChild(node, xmlNewDocText(doc_, BAD_CAST text.toUtf8().constData()));
+}
+
+QString HtmlPage::nodeValue(Node node) const { return fromXml(node->content); }
+
+void HtmlPage::setNodeValue(Node node, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    xmlNodeSetContent(node, nullptr);
+    xmlNodeAddContentLen(node, BAD_CAST utf8.constData(), int(utf8.size()));
+}
+
+HtmlPage::Node HtmlPage::titleElement() const {
+    std::function<Node(Node)> find = [&](Node parent) -> Node {
+        for (Node child = parent->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE) continue;
+            if (isNamed(child, "title")) return child;
+            if (!isNamed(child, "body"))
+                if (Node inside = find(child)) return inside;
+        }
+        return nullptr;
+    };
+    return find(reinterpret_cast<Node>(doc_));
+}
+
+QString HtmlPage::Title() const {
+    const Node title = titleElement();
+    return title ? innerText(title) : QString();
+}
+
+void HtmlPage::setTitle(const QString& title) {
+    Node element = titleElement();
+    if (!element) {
+        Node html = xmlDocGetRootElement(doc_);
+        Node head = html->children;
+        while (head && !isNamed(head, "head")) head = head->next;
+        if (!head) {
+            head = xmlNewDocNode(doc_, nullptr, BAD_CAST "head", nullptr);
+            html->children ? xmlAddPrevSibling(html->children, head) : xmlAddChild(html, head);
+        }
+        element = xmlNewChild(head, nullptr, BAD_CAST "title", nullptr);
+    }
+    setInnerText(element, title);
+}
+
+void HtmlPage::setStatus(const QString& text) {
+    status_ = text;
+    if (onStatus) onStatus(text);
+}
+
+std::vector<HtmlPage::Node> HtmlPage::parseFragment(const QString& markup) {
+    const QByteArray wrapped = "<html><body>" + markup.toUtf8() + "</body></html>";
+    xmlDocPtr fragment = htmlReadMemory(wrapped.constData(), int(wrapped.size()), nullptr, "UTF-8", kParseOptions);
+    std::vector<Node> nodes;
+    if (!fragment) return nodes;
+    Node html = xmlDocGetRootElement(fragment);
+    for (Node part = html ? html->children : nullptr; part; part = part->next) {
+        if (!isNamed(part, "body") && !isNamed(part, "head")) continue;
+        for (Node child = part->children; child; child = child->next) nodes.push_back(xmlDocCopyNode(child, doc_, 1));
+    }
+    xmlFreeDoc(fragment);
+    return nodes;
+}
+
+void HtmlPage::wrapBody(const QString& before, const QString& after) {
+    Node target = body();
+    if (!target) {
+        target = xmlNewDocNode(doc_, nullptr, BAD_CAST "body", nullptr);
+        xmlAddChild(xmlDocGetRootElement(doc_), target);
+    }
+    Node first = target->children;
+    for (Node node : parseFragment(before)) first ? xmlAddPrevSibling(first, node) : xmlAddChild(target, node);
+    for (Node node : parseFragment(after)) xmlAddChild(target, node);
+}
+
+QByteArray HtmlPage::bodyMarkup() const {
+    const Node target = body();
+    if (!target) return {};
+    return dump([&](xmlOutputBufferPtr out) {
+        for (Node child = target->children; child; child = child->next)
+            htmlNodeDumpFormatOutput(out, doc_, child, "UTF-8", 0);
+    });
+}
+
+QByteArray HtmlPage::toHtml() {
+    htmlSetMetaEncoding(doc_, BAD_CAST "UTF-8");
+    return dump([&](xmlOutputBufferPtr out) { htmlDocContentDumpFormatOutput(out, doc_, "UTF-8", 0); });
+}

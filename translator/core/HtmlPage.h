@@ -1,0 +1,71 @@
+#pragma once
+// A saved web page as a mutable tree on libxml2's HTML parser, offering what the translator
+// needs of a browser's page document.
+#include "DomObject.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <libxml/HTMLparser.h>
+#include <memory>
+#include <vector>
+
+class HtmlPage : public DomObject {
+public:
+    using Node = xmlNode*;
+    // One entry of an `All` collection.
+    struct Descendant {
+        Node node;
+        int elements;  // descendant elements of the node
+        int end;       // position after the node's own descendants
+    };
+
+    // Null with `error` set when the bytes hold no page at all.
+    static std::unique_ptr<HtmlPage> fromHtml(QByteArrayView html, QString& error);
+    ~HtmlPage() override;
+    HtmlPage(const HtmlPage&) = delete;
+    HtmlPage& operator=(const HtmlPage&) = delete;
+
+    QString kindName() const override { return QStringLiteral("HTMLDocument"); }
+
+    // The last body element of the page, or null.
+    Node body() const;
+    // The elements below `root` and their text nodes that hold more than white space, in
+    // document order. Nothing inside scripts, style sheets or templates is listed.
+    std::vector<Descendant> All(Node root) const;
+
+    // The element's class name in the browser's terms ("HTMLTableCell", "DispHTMLDOMTextNode").
+    static QString className(Node node);
+
+    QString innerText(Node node) const;
+    // Replaces everything inside the element by one text node.
+    void setInnerText(Node node, const QString& text);
+    QString nodeValue(Node node) const;
+    void setNodeValue(Node node, const QString& text);
+
+    QString Title() const;
+    void setTitle(const QString& title);
+
+    QString Status() const { return status_; }
+    void setStatus(const QString& text);
+    std::function<void(const QString&)> onStatus;
+
+    // The body's markup becomes `before` + its old markup + `after`; both are parsed as markup.
+    void wrapBody(const QString& before, const QString& after);
+    QByteArray bodyMarkup() const;
+    // The whole page in UTF-8, its meta charset saying so.
+    QByteArray toHtml();
+
+private:
+    explicit HtmlPage(xmlDocPtr doc) : doc_(doc) {}
+    Node titleElement() const;
+    std::vector<Node> parseFragment(const QString& markup);
+    void detachChildren(Node node);
+
+    xmlDocPtr doc_;
+    // Nodes replaced by a rewrite stay alive until the page goes, so no reference dangles.
+    std::vector<Node> detached_;
+    QString status_;
+};

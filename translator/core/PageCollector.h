@@ -1,0 +1,32 @@
+#pragma once
+// Step two of a translation: which parts of the page body carry text worth translating.
+#include "HtmlPage.h"
+
+#include <functional>
+#include <vector>
+
+class PageCollector {
+public:
+    enum class Pass { All, AsText };
+    enum class TraceFile { Skipped, Page };  // novel.txt and novel.html of the trace folder
+
+    PageCollector(HtmlPage& page, Pass pass) : page_(page), pass_(pass) {}
+
+    // Walks the body and lists the nodes to translate, in document order; `onTaken` sees each
+    // one as it is taken, with its position in the walk. Nodes inside a node already taken are
+    // its text and are not taken again. Elements of kinds the walk does not know go to the
+    // trace file novel.txt.
+    std::vector<HtmlPage::Node> CollectFromBody(const std::function<void(HtmlPage::Node, int position, int length)>& onTaken = {});
+
+    // The text in the code page, replacing the file; failures are ignored.
+    static void WriteTraceFile(const QString& text, TraceFile which);
+
+    // The walk's progress as a whole percentage, halves to even.
+    static int percent(int position, int length);
+
+private:
+    bool takes(const HtmlPage::Descendant& entry, const QString& kind, bool& known) const;
+
+    HtmlPage& page_;
+    Pass pass_;
+};

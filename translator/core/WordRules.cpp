@@ -1,0 +1,97 @@
+#include "WordRules.h"
+
+#include "common/Gb18030.h"
+#include "common/TextRules.h"
+
+#include <QtEndian>
+#include <array>
+
+namespace wordrules {
+
+const QString kSeparators = QStringLiteral("!:;?,.. `!@#$%^&*()-+=|\\}]{[></'\"\r\n");
+
+namespace {
+
+const std::array<bool, 128> kIsSeparator = [] {
+    std::array<bool, 128> table{};
+    for (QChar c : kSeparators) table[c.unicode()] = true;
+    return table;
+}();
+
+bool isWordChar(char16_t l) { return (l >= u'a' && l <= u'z') || (l >= u'0' && l <= u'9') || l == u'\''; }
+
+constexpr QStringView kStopMarks = u"：；，‘？！。";
+
+}  // namespace
+
+QStringList SplitWords(QStringView text) {
+    QStringList tokens;
+    QString current;
+    for (QChar c : text) {
+        const char16_t l = common::lowerUnit(c.unicode());
+        if (isWordChar(l)) {
+            current += c;
+        } else if (l >= 128 || !kIsSeparator[l]) {
+            current += QChar(l);
+        } else {
+            if (!current.isEmpty()) tokens << std::exchange(current, QString());
+            tokens << QString(QChar(l));
+        }
+    }
+    if (!current.isEmpty()) tokens << current;
+    return tokens;
+}
+
+QString MakeWordKey(QStringView word) {
+    QString key = QStringLiteral("_");
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t u = word[i].unicode();
+        if (u < 0x80) {
+            key += QString::number(u);
+            continue;
+        }
+        const qsizetype width = QChar::isHighSurrogate(u) && i + 1 < word.size() ? 2 : 1;
+        const QByteArray bytes = common::toCodePage(word.mid(i, width));
+        i += width - 1;
+        if (bytes.size() == 2) key += QString::number(qFromBigEndian<qint16>(bytes.constData()));
+        else if (bytes.size() == 4) key += QString::number(qFromBigEndian<qint32>(bytes.constData()));
+        else key += QString::number(static_cast<unsigned char>(bytes.isEmpty() ? 0 : bytes[0]));
+    }
+    return key;
+}
+
+QString GetFirstMeaning(QStringView meaning) {
+    QString result;
+    for (QChar c : meaning) {
+        const bool stop = kStopMarks.contains(c);
+        if (c.unicode() >= 0x80 && !stop) {
+            result += c;
+        } else if (result.isEmpty()) {
+            result = QStringLiteral(" ");
+        } else if (stop && !common::trimSpaces(result).isEmpty()) {
+            break;
+        }
+    }
+    return common::trimSpaces(result);
+}
+
+QStringList stemCascade(QStringView token) {
+    const QString t = common::lowerCase(token);
+    const qsizetype n = t.size();
+    auto cut = [&](qsizetype k) { return t.left(n - k); };
+    QStringList stems{t};
+    if (n > 2 && t.endsWith(u's')) stems << cut(1);
+    if (const qsizetype apostrophe = t.indexOf(u'\'', 1); apostrophe > 0) stems << t.left(apostrophe);
+    if (n > 3 && t.endsWith(u"es")) stems << cut(2);
+    if (n > 3 && t.endsWith(u"ly")) stems << cut(2);
+    if (n > 5 && t.endsWith(u"ment")) stems << cut(4);
+    if (n > 5 && t.endsWith(u"ily")) stems << cut(3) << cut(3) + u'y';
+    if (n > 5 && t.endsWith(u"ies")) stems << cut(3) << cut(3) + u'y';
+    if (n > 5 && t.endsWith(u"ing")) stems << cut(3) << cut(3) + u'e';
+    if (n > 3 && t.endsWith(u"ed")) stems << cut(2) << cut(2) + u'e';
+    if (n > 5 && t.endsWith(u"ed") && t[n - 3] == t[n - 4] && t[n - 3].isLetter()) stems << cut(3);
+    if (n > 5 && t.endsWith(u"ied")) stems << cut(3) + u'y';
+    return stems;
+}
+
+}  // namespace wordrules

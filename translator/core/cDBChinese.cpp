@@ -1,0 +1,60 @@
+#include "cDBChinese.h"
+
+#include "OrvoLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstdlib>
+
+void cDBChinese::setChineseDBFile(const QString& path) {
+    if (QFileInfo(path).isFile()) path_ = path;
+}
+
+void cDBChinese::LoadAllWord() {
+    const QFileInfo info(path_);
+    if (path_.isEmpty() || !info.isFile()) return;
+    const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kMeaningRecord));
+    if (records == count_) return;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return;  // the previous table stays
+    QByteArray data = file.readAll();
+    data.truncate(qsizetype(data.size() / orvo::kMeaningRecord) * orvo::kMeaningRecord);
+    data_ = std::move(data);
+    count_ = static_cast<qint32>(data_.size() / orvo::kMeaningRecord);
+}
+
+void cDBChinese::DestroyAllWord() {
+    data_.clear();
+    count_ = 0;
+}
+
+qint32 cDBChinese::idAt(qint32 position) const {
+    return orvo::readInt(data_.constData() + qsizetype(position) * orvo::kMeaningRecord);
+}
+
+cWordChinese cDBChinese::FindChineseWordByIndex(qint32 id) {
+    if (path_.isEmpty() || !QFileInfo(path_).isFile() || id <= 0) return {};
+    LoadAllWord();
+    const qint32 n = count_;
+    if (id >= n) return {};
+    qint32 pos = id;
+    if (idAt(pos) != id) {
+        if (id < idAt(0) || id > idAt(n - 1)) return {};
+        // Walk toward the id; a file with gaps gets at most n steps, never an endless search.
+        for (qint32 steps = 0;; ++steps) {
+            const qint32 current = idAt(pos);
+            if (current == id) break;
+            if (steps > n) return {};
+            if (pos >= 1 && ((idAt(pos - 1) < id && id < current) ||
+                             (pos + 1 < n && current < id && id < idAt(pos + 1))))
+                return {};
+            const qint32 diff = std::abs(current - id);
+            const qint32 step = diff <= 10 ? 1 : diff;
+            pos = current > id ? pos - step : pos + step;
+            if (pos < 0 || pos >= n) return {};
+        }
+    }
+    return {id, orvo::readText(data_.constData() + qsizetype(pos) * orvo::kMeaningRecord + 4,
+                               orvo::kMeaningText)};
+}

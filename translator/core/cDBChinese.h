@@ -1,0 +1,27 @@
+#pragma once
+// The meaning file held in memory: 74-byte records in ascending id order, id n at position n.
+#include "cWordChinese.h"
+
+#include <QByteArray>
+#include <QString>
+
+class cDBChinese {
+public:
+    QString ChineseDBFile() const { return path_; }
+    // Takes the new path only if a file exists there.
+    void setChineseDBFile(const QString& path);
+
+    void LoadAllWord();
+    void DestroyAllWord();
+    qint32 Count() const { return count_; }
+
+    // The meaning with id `lpChiWord`; id 0 and an empty text when there is none.
+    cWordChinese FindChineseWordByIndex(qint32 lpChiWord);
+
+private:
+    qint32 idAt(qint32 position) const;
+
+    QString path_;
+    QByteArray data_;
+    qint32 count_ = 0;
+};

@@ -1,0 +1,102 @@
+#include "cDBEnglish.h"
+
+#include "OrvoLayout.h"
+#include "common/TextRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+void cDBEnglish::setEnglishDBFile(const QString& path) {
+    if (QFileInfo(path).isFile()) path_ = path;
+}
+
+void cDBEnglish::LoadAllWord() {
+    const QFileInfo info(path_);
+    if (path_.isEmpty() || !info.isFile()) return;
+    const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kWordRecord));
+    if (records == count_) return;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return;  // the previous table stays
+    QByteArray data = file.readAll();
+    data.truncate(qsizetype(data.size() / orvo::kWordRecord) * orvo::kWordRecord);
+    data_ = std::move(data);
+    count_ = static_cast<qint32>(data_.size() / orvo::kWordRecord);
+    computePartition();
+}
+
+void cDBEnglish::DestroyAllWord() {
+    data_.clear();
+    count_ = 0;
+    partition_ = {};
+}
+
+// The shipped table of letter ranges fits one file only; ours follows whatever file is loaded.
+void cDBEnglish::computePartition() {
+    for (auto& range : partition_) range = {1, 0};
+    for (qint32 i = 0; i < count_; ++i) {
+        // The first character that is neither padding nor NUL decides; letters are single bytes.
+        const char* at = data_.constData() + qsizetype(i) * orvo::kWordRecord + 4;
+        int k = 0;
+        while (k < orvo::kWordText && (at[k] == ' ' || at[k] == '\0')) ++k;
+        if (k == orvo::kWordText) continue;
+        const char16_t first = common::lowerUnit(static_cast<unsigned char>(at[k]));
+        if (first < u'a' || first > u'z') continue;
+        auto& range = partition_[first - u'a'];
+        if (range[0] > range[1]) range[0] = i;
+        range[1] = i;
+    }
+}
+
+QString cDBEnglish::lowerWordAt(qint32 position) const {
+    const char* at = data_.constData() + qsizetype(position) * orvo::kWordRecord + 4;
+    return common::lowerCase(orvo::readText(at, orvo::kWordText));
+}
+
+cWordEnglish cDBEnglish::recordAt(qint32 position) const {
+    const char* at = data_.constData() + qsizetype(position) * orvo::kWordRecord;
+    return {orvo::readInt(at), orvo::readText(at + 4, orvo::kWordText),
+            orvo::readText(at + 4 + orvo::kWordText, orvo::kWordAbc)};
+}
+
+void cDBEnglish::GetEnglishOrder(const QString& spAChar, qint32& lfromi, qint32& lfromTo) const {
+    if (spAChar.isEmpty()) return;
+    const char16_t c = common::lowerUnit(spAChar[0].unicode());
+    if (c < u'a' || c > u'z') return;
+    lfromi = partition_[c - u'a'][0];
+    lfromTo = partition_[c - u'a'][1];
+}
+
+std::vector<cWordEnglish> cDBEnglish::FindEnglishWordInMemoryByStr(const QString& spEngWord, MatchMode epEnum) {
+    std::vector<cWordEnglish> found;
+    if (path_.trimmed().isEmpty() || !QFileInfo(path_).isFile()) return found;
+    LoadAllWord();
+    qint32 from = 0, to = 0;
+    if (epEnum == MatchMode::Exact || epEnum == MatchMode::Prefix) {
+        GetEnglishOrder(spEngWord, from, to);
+    } else {
+        to = count_ - 1;
+    }
+    to = std::min(to, count_ - 1);  // a shorter file: only the records that exist
+
+    if (epEnum == MatchMode::Exact) {
+        // The file is sorted by the plain comparison, so the walk that stops at the first larger
+        // word not beginning with the search word finds exactly the equal run after a bisection.
+        qint32 lo = from, hi = to + 1;
+        while (lo < hi) {
+            const qint32 mid = lo + (hi - lo) / 2;
+            if (lowerWordAt(mid) < spEngWord) lo = mid + 1;
+            else hi = mid;
+        }
+        for (qint32 i = lo; i <= to && lowerWordAt(i) == spEngWord; ++i) found.push_back(recordAt(i));
+        return found;
+    }
+    for (qint32 i = from; i <= to; ++i) {
+        const QString word = lowerWordAt(i);
+        const bool match = epEnum == MatchMode::Prefix     ? word.startsWith(spEngWord)
+                           : epEnum == MatchMode::Contains ? word.contains(spEngWord)
+                                                           : word.endsWith(spEngWord);
+        if (match) found.push_back(recordAt(i));
+    }
+    return found;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The translator object: checks the trainer's word files, collects a page's text, writes each
+// known word's short meaning after it, and leaves a word list and a search form.
+#include "ClsINI.h"
+#include "DomObject.h"
+#include "HtmlPage.h"
+#include "PageCollector.h"
+#include "XmlDocument.h"
+#include "cUser.h"
+#include "cWordSearch.h"
+#include "clsItem.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+class clsTamsynTransLate {
+public:
+    clsTamsynTransLate();
+
+    QString Verison() const { return QStringLiteral("1.0.2"); }
+    QString ErrorStr() const { return ErrorStr_; }
+    // Opens a saved word list and keeps the first node the XPath selects; always false.
+    bool Search(const QString& spWord, const QString& spXMLPath, bool bFlag);
+    bool TranslationAsTxt(DomObject* obj);
+    bool TranslationAll(DomObject* obj);
+    // Speaks through espeak-ng when it is installed; otherwise nothing happens.
+    void Speak(const QString& spString);
+
+    // Where the last request saved its word list, and the list itself.
+    QString wordListPath() const { return sXMLPath; }
+    const XmlDocument* wordList() const { return oXMLDoc.get(); }
+    // The time that names the word list file.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Lookup through the stem cascade; empty when no stem is known.
+    std::vector<cAWord> lookUp(const QString& token);
+
+private:
+    using Pass = PageCollector::Pass;
+    struct Progress;
+
+    bool request(DomObject* obj, Pass pass);
+    bool CheckWordLibrary(HtmlPage& page);
+    bool outputAll(HtmlPage& page, const std::vector<HtmlPage::Node>& list);
+    bool combinedPass(HtmlPage& page);
+    void startOutput(HtmlPage& page);
+    void TranslateElement(HtmlPage& page, HtmlPage::Node node, Pass pass, Progress& progress, bool reportTokens);
+    bool saveWordList();
+    bool finishPage(HtmlPage& page, Pass pass, bool saved, const QString& outline);
+
+    std::unique_ptr<XmlDocument> oXMLDoc;
+    QHash<QString, clsItem> colWordCache;
+    QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
+    cUser oUser;
+    std::unique_ptr<cWordSearch> oWordSearch;
+    ClsINI oIni;
+    QString ErrorStr_;
+    // The six file paths of the system library, read once per request.
+    QString lessonMap_, mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
+};

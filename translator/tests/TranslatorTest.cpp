@@ -1,0 +1,178 @@
+// The translator object end to end on small fixture pages and word files written by the tests.
+#include "TrainerFixture.h"
+#include "XmlDocument.h"
+#include "clsTamsynTransLate.h"
+#include "common/Gb18030.h"
+#include "common/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+std::unique_ptr<HtmlPage> page(const QByteArray& body, const QByteArray& title = "Page") {
+    QString error;
+    auto p = HtmlPage::fromHtml("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>", error);
+    EXPECT_TRUE(p) << error.toStdString();
+    return p;
+}
+
+// The page's own part of the body: what follows the banner, before the three closing breaks.
+QString translatedText(HtmlPage& p) {
+    const QString markup = QString::fromUtf8(p.bodyMarkup());
+    const qsizetype start = markup.indexOf(u"</table>", markup.indexOf(u"版本号码")) + 8;
+    return markup.mid(start, markup.lastIndexOf(u"<br><br><br>") - start);
+}
+
+const QDateTime kNoon(QDate(2004, 3, 3), QTime(9, 5, 7));
+
+}  // namespace
+
+TEST(Translator, RejectsWhatIsNoPage) {
+    clsTamsynTransLate translator;
+    EXPECT_FALSE(translator.TranslationAll(nullptr));
+    EXPECT_EQ(translator.ErrorStr(), "传入的对象为空，不能正确得到当前网页的参数。");
+    XmlDocument xml;
+    EXPECT_FALSE(translator.TranslationAsTxt(&xml));
+    EXPECT_EQ(translator.ErrorStr(),
+              "传入的对象类型不正确，类型不为网页文档类,传入类型为 [DOMDocument] ，请不要改动任何 <Wispen> 安装的文件。");
+    EXPECT_EQ(translator.Verison(), "1.0.2");
+}
+
+TEST(Translator, DictionaryCheckFailures) {
+    TrainerFixture fixture(sampleWords());
+    const QString ini = fixture.root() + "WordWispon.ini";
+    const QString w = fixture.words();
+    auto run = [](HtmlPage& p) {
+        clsTamsynTransLate translator;
+        EXPECT_FALSE(translator.TranslationAll(&p));
+        return translator.ErrorStr();
+    };
+    auto fresh = page("<p>cat</p>");
+
+    QFile::remove(w + "mIndex.orvo");
+    EXPECT_EQ(run(*fresh), "检查词库文件时出错：请重新安装  <Wispen> \r,主索引库未找到");
+    for (const char* name : {"wordChinese.orvo", "cIndex.orvo", "eIndex.orvo", "wordEnglish.orvo"})
+        QFile::remove(w + name);
+    EXPECT_EQ(run(*fresh),
+              "检查词库文件时出错：请重新安装  <Wispen> \r中文库未找到,中文索引库未找到,英文索引库未找到,英文库未找到,主索引库未找到");
+
+    QFile::remove(fixture.library());
+    EXPECT_EQ(run(*fresh), "没有检查到 <Wispen>的系统库文件 [" + fixture.library() +
+                               "]，不能进行网页的即时翻译。要使用本即时翻译功能，请先运行正常运行<Wispen> v5.0.1 以上的版本。");
+
+    QFile::remove(ini);
+    EXPECT_EQ(run(*fresh), "没有检查到 <Wispen> 的路径设置，不能进行网页的即时翻译。要使用本即时翻译功能，请先运行 <Wispen> "
+                           "v5.0.1 以上的版本。");
+    EXPECT_EQ(fresh->Status(), "翻译第一步==> 检查词库是否存在.......");
+    EXPECT_EQ(fresh->Title(), "Page");  // untouched
+    EXPECT_EQ(fresh->bodyMarkup(), "<p>cat</p>");
+}
+
+TEST(Translator, WritesShortMeaningsAfterKnownWords) {
+    TrainerFixture fixture(sampleWords());
+    clsTamsynTransLate translator;
+    translator.clock = [] { return kNoon; };
+    auto p = page("<p>The cat's books.</p><p>THE Cat 1998 happily studies making loved stopped studied abc ABC</p>"
+                  "<p>a\tcat</p>");
+    ASSERT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+    EXPECT_EQ(translatedText(*p),
+              "<p>The(这) cat's(猫) books(书).</p>"
+              "<p>THE(这) Cat(猫) 1998 happily(快乐的) studies(学习) making(制造) loved(爱) stopped(停止) studied(学习) "
+              "abc() ABC</p><p>a\tcat</p>");
+    EXPECT_EQ(p->Title(), "Wispen套装版--Page");
+    EXPECT_EQ(translator.wordListPath(), fixture.root() + "temp/temp20040303090507.xml");
+    EXPECT_TRUE(QFile::exists(translator.wordListPath()));
+    EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
+}
+
+TEST(Translator, WordListHoldsEachTokenOnceWithBothMeanings) {
+    TrainerFixture fixture(sampleWords());
+    clsTamsynTransLate translator;
+    auto p = page("<p>cat cat cat cat cat zebra</p>");
+    ASSERT_TRUE(translator.TranslationAll(p.get()));
+    const QString xml = QString::fromUtf8(readAll(translator.wordListPath()));
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(xml.contains("<?xml-stylesheet type='text/xsl' href='" + qEnvironmentVariable("CommonProgramFiles") +
+                             "/Orvo/Pagecraft/WordXMLFormat.XSL'?>"));
+    EXPECT_TRUE(xml.contains("<Pagecraft><Word eng=\"cat\">cat<eng>cat</eng><chinese>n. 猫，猫科动物</chinese></Word>"
+                             "<Word eng=\"cat\">cat<eng>cat</eng><chinese>vt. 把锚吊放在锚架上</chinese></Word>"
+                             "<Word eng=\" \"> <eng> </eng><chinese>-</chinese></Word>"
+                             "<Word eng=\"zebra\">zebra<eng>zebra</eng><chinese>-</chinese></Word></Pagecraft>"));
+    EXPECT_EQ(xml.count("eng=\"cat\""), 2);
+
+    // A second request on the same object adds to the same list and saves it under a new name.
+    const QString first = translator.wordListPath();
+    translator.clock = [] { return kNoon.addSecs(1); };
+    auto second = page("<p>book</p>");
+    ASSERT_TRUE(translator.TranslationAll(second.get()));
+    EXPECT_NE(translator.wordListPath(), first);
+    const QString both = QString::fromUtf8(readAll(translator.wordListPath()));
+    EXPECT_TRUE(both.contains("eng=\"cat\"") && both.contains("eng=\"book\""));
+    ASSERT_TRUE(translator.TranslationAll(second.get()));
+    EXPECT_EQ(second->Title(), "Wispen套装版--Wispen套装版--Page");
+}
+
+TEST(Translator, CollectsByKind) {
+    TrainerFixture fixture(sampleWords());
+    clsTamsynTransLate translator;
+    auto p = page("<table><tr><td><a href='u'>book</a> cat</td><td>cat</td></tr></table>"
+                  "<ul><li>the <a href='v'>cat</a></li></ul><img src='x'><br><div>the <i>cat</i></div>");
+    ASSERT_TRUE(translator.TranslationAll(p.get()));
+    EXPECT_EQ(translatedText(*p),
+              "<table><tr><td><a href=\"u\">book(书)</a> cat(猫)</td><td>cat(猫)</td></tr></table>"
+              "<ul><li>the(这) cat(猫)</li></ul><img src=\"x\"><br><div>the(这) <i>cat(猫)</i></div>");
+    const QString skipped = common::fromCodePage(readAll(fixture.trace() + "novel.txt").toStdString());
+    EXPECT_TRUE(skipped.contains("\r\nHTMLImgElement----<|> 0")) << skipped.toStdString();
+    EXPECT_TRUE(skipped.contains("\r\nHTMLBrElement----<|> 0"));
+
+    // The text pass takes a division whole: its markup becomes the translated text, and the
+    // found words are listed in the outline below the page.
+    clsTamsynTransLate asText;
+    auto q = page("<div>the <i>cat</i> the</div>");
+    ASSERT_TRUE(asText.TranslationAsTxt(q.get()));
+    const QString markup = QString::fromUtf8(q->bodyMarkup());
+    EXPECT_TRUE(markup.contains("<div>the(这) cat(猫) the(这)</div>")) << markup.toStdString();
+    EXPECT_TRUE(markup.contains("<div id=\"KB0Parent\" class=\"parent\">"));
+    EXPECT_TRUE(markup.contains("<div id=\"KB2Child\" class=\"child\">n. 猫，猫科动物;"
+                                "vt. 把锚吊放在锚架上</div>") == false);  // the text pass shows one meaning
+    EXPECT_TRUE(markup.contains("<div id=\"KB2Child\" class=\"child\">n. 猫，猫科动物</div>"));
+    EXPECT_TRUE(markup.contains("<div id=\"KB4Child\" class=\"child\">这</div>"));  // served from the cache
+    EXPECT_FALSE(markup.contains("词汇列表"));  // no word-list link in the text pass
+}
+
+TEST(Translator, OutsideTextNeverBecomesMarkup) {
+    TrainerFixture fixture(sampleWords());
+    qputenv("SystemRoot", (fixture.root() + "it's<b>/").toLocal8Bit());
+    QDir().mkpath(fixture.root() + "it's<b>");
+    QFile::copy(fixture.root() + "WordWispon.ini", fixture.root() + "it's<b>/WordWispon.ini");
+    clsTamsynTransLate translator;
+    auto p = page("<p>tag &lt;script&gt;alert(2)&lt;/script&gt;</p>");
+    ASSERT_TRUE(translator.TranslationAsTxt(p.get())) << translator.ErrorStr().toStdString();
+    const QString markup = QString::fromUtf8(p->bodyMarkup());
+    EXPECT_FALSE(markup.contains("<script>alert"));
+    EXPECT_TRUE(markup.contains("&lt;script&gt;alert(1)&lt;/script&gt;标签"));  // the meaning, in the outline
+    EXPECT_TRUE(markup.contains("value=\"" + fixture.root() + "it's&lt;b&gt;/temp/"));
+    EXPECT_EQ(markup.count("<b>"), 0);
+}
+
+TEST(Translator, SearchReportsAndAlwaysSaysExit) {
+    TrainerFixture fixture(sampleWords());
+    common::RecordingPresenter boxes;
+    clsTamsynTransLate translator;
+    EXPECT_FALSE(translator.Search("//Word", fixture.root() + "none.xml", true));
+    EXPECT_EQ(translator.ErrorStr(), "指定的词汇数据有错误,不能查询.");
+    QFile empty(fixture.root() + "empty.xml");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    translator.Search("//Word", empty.fileName(), true);
+    EXPECT_EQ(translator.ErrorStr(), "没有找到网页中的词汇数据,请刷新后重新生成再查.");
+
+    auto p = page("<p>cat</p>");
+    ASSERT_TRUE(translator.TranslationAll(p.get()));
+    EXPECT_FALSE(translator.Search("//Word[@eng='cat']/chinese", translator.wordListPath(), true));
+    EXPECT_EQ(translator.wordList()->selectedMarkup(), "<chinese>n. 猫，猫科动物</chinese>");
+    EXPECT_FALSE(translator.Search("not an ][ xpath", translator.wordListPath(), true));
+    EXPECT_EQ(translator.wordList()->selectedMarkup(), "");
+    EXPECT_EQ(boxes.texts(), QStringList({"Exit", "Exit", "Exit", "Exit"}));
+}

@@ -38,3 +38,4 @@ if [ "$current" = yes ]; then
 fi
 echo "build-dictionary: building $word from $csv" >&2
 "$dictbuild" "$csv" "$word"
+"$root/scripts/build-trainer-files.sh" "$build"

@@ -2,6 +2,7 @@
 // A small trainer installation in a temporary folder: word files written by our writers, the
 // system library, the INI file, and the environment pointing the translator at them.
 #include "OrvoWriter.h"
+#include "TrainerVocabulary.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

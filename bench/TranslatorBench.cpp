@@ -1,0 +1,95 @@
+// TranslationAll on the largest shared page and on a 1 MB page, against libxml2's own parse
+// plus serialise of the same bytes. Trainer files come from the full ECDICT, as set-up makes them.
+#include "OrvoWriter.h"
+#include "SystemLibraryWriter.h"
+#include "TrainerIniWriter.h"
+#include "TrainerVocabulary.h"
+#include "clsTamsynTransLate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLtree.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    QByteArray largest, oneMegabyte;
+    Setup() {
+        const QString data = QStringLiteral(SHARED_DATA_DIR);
+        TrainerVocabulary vocabulary;
+        QString error;
+        parseEcdict(readAll(data + "/dict/ecdict.csv"), [&](const EcdictEntry& e) { vocabulary.add(e); }, error);
+        const QString words = dir.path() + "/words/", root = dir.path() + "/root/";
+        SystemLibraryWriter::Paths paths;
+        for (int i = syslib::Chinese; i <= syslib::MeaningIndex; ++i) paths[i] = words + syslib::kDefaultNames[i];
+        QDir().mkpath(root);
+        if (!OrvoWriter::write(words, vocabulary.words(), error) ||
+            !SystemLibraryWriter::write(words + "System.mdb", paths, error) ||
+            !TrainerIniWriter::write(root + "WordWispon.ini", words + "System.mdb", error))
+            qFatal("%s", qPrintable(error));
+        qputenv("SystemRoot", root.toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toLocal8Bit());
+
+        for (QDirIterator it(data + "/html", {"*.html"}); it.hasNext();) {
+            const QByteArray page = readAll(it.next());
+            if (page.size() > largest.size()) largest = page;
+        }
+        // One page's body repeated inside one document up to 1 MB.
+        const QByteArray small = readAll(data + "/html/readability__google-sre-book-1.html");
+        const qsizetype open = small.indexOf("<body"), close = small.lastIndexOf("</body>");
+        const QByteArray body = small.mid(small.indexOf('>', open) + 1, close - small.indexOf('>', open) - 1);
+        oneMegabyte = small.left(small.indexOf('>', open) + 1);
+        while (oneMegabyte.size() < (1 << 20)) oneMegabyte += body;
+        oneMegabyte += "</body></html>";
+    }
+};
+
+Setup& setup() {
+    static Setup instance;
+    return instance;
+}
+
+const QByteArray& page(int which) { return which == 0 ? setup().largest : setup().oneMegabyte; }
+
+void BM_TranslationAll(benchmark::State& state) {
+    const QByteArray& html = page(int(state.range(0)));
+    for (auto _ : state) {
+        QString error;
+        auto document = HtmlPage::fromHtml(html, error);
+        clsTamsynTransLate translator;
+        if (!translator.TranslationAll(document.get())) state.SkipWithError(qPrintable(translator.ErrorStr()));
+        benchmark::DoNotOptimize(document->toHtml());
+    }
+    state.SetBytesProcessed(state.iterations() * html.size());
+}
+
+void BM_LibxmlParseSerialise(benchmark::State& state) {
+    const QByteArray& html = page(int(state.range(0)));
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), nullptr, "UTF-8",
+                                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+        xmlChar* out = nullptr;
+        int size = 0;
+        htmlDocDumpMemoryFormat(doc, &out, &size, 0);
+        benchmark::DoNotOptimize(out);
+        xmlFree(out);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * html.size());
+}
+
+}  // namespace
+
+// Argument 0: the largest shared page; 1: the 1 MB page.
+BENCHMARK(BM_TranslationAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibxmlParseSerialise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

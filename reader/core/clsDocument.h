@@ -1,0 +1,118 @@
+#pragma once
+// A reader document: the text cut into tokens, its English words tied to the dictionary, the
+// meanings known for them and the learner's choices, in tables of fixed-size rows with keyed
+// indexes. Engine code: no windows, no event loop of its own.
+#include "reader/core/DocumentTables.h"
+#include "reader/core/PageCollection.h"
+#include "reader/core/clsWord.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class clsSearchWord;
+class clsStatePool;
+class clsWordCollection;
+
+class clsDocument {
+public:
+    clsDocument();
+    ~clsDocument();
+
+    // Where status texts go, how long loops give the event loop a pass, and the dictionary.
+    // All optional: without them texts are dropped, loops do not yield and nothing matches.
+    void setStatePool(clsStatePool* pool) { pool_ = pool; }
+    void setYield(std::function<void()> yield) { yield_ = std::move(yield); }
+    void setDictionary(clsSearchWord* dictionary) { dictionary_ = dictionary; }
+
+    // Tokenizer.
+    bool ProcessFiletoWord(QString& text);
+
+    // Table primitives.
+    qint32 AddValue(const QString& text);
+    QString getValue(qint32 row) const;
+    qint32 EnglishAddWord(const QString& english, qint32 dictEnglish, qint32 value, bool mustModify);
+    qint32 AddNewChinese(qint32 chid, const QString& cx, const QString& chinese, bool bUserDefine);
+    int AddEnglishMapWordRelation(qint32 englishRow, qint32 chineseRow);
+    void EnglishDeleteChinese(qint32 englishRow, int position);
+    void EnglishClearMap(qint32 englishRow);
+    void EnglishModifyDictEnglishId(qint32 englishRow, qint32 dictEnglish);
+    void EnglishModifyABC(qint32 englishRow, const QString& abc);
+    void EnglishModifyFirstChinese(qint32 englishRow, int position);
+    int StoryWordModify_HideChinese(qint32 occurrenceRow, bool flag);
+    int StoryWordModify_UseEnglishInTrans(qint32 occurrenceRow, bool flag);
+    int StoryWordModify_iUserDefineChinese(qint32 occurrenceRow, qint32 value);
+    int StoryWordModify_FirstChinese(qint32 occurrenceRow, int position);
+    bool IsMatchChinese(const QString& word) const;  // by word text
+    bool IsMatchChinese(qint32 englishRow) const;     // by English row
+    qint32 ChidToArrIndex(qint32 chid);
+    qint32 ChidToArrIndex() const { return lastChidRow_; }
+    QString Chinese(qint32 row) const;
+    QString CX(qint32 row) const;
+    QString bUserDefine(qint32 row) const;
+    QString getChinese(qint32 chid);
+    QString getCx(qint32 chid);
+    bool getbUserDefine(qint32 chid);
+    qint32 Serialid(qint32 i) const;
+    quint8 enType(qint32 i) const;
+    QString SearialValue(qint32 i) const;
+    qint32 Count() const { return qint32(t_.serial.size()) - 1; }
+    qint32 ChineseCount() const { return qint32(t_.chinese.size()) - 1; }
+    qint32 thisEnglishCount() const { return qint32(t_.english.size()) - 1; }
+    // The word object of a word text (any letter case); nullptr when the document has none.
+    std::shared_ptr<clsWord> wordOf(const QString& word) const;
+    const doc::Tables& tables() const { return t_; }
+
+    // Matching and meaning filling.
+    void MatchEnglish(bool bMatchExpand);
+    void MatchEnglishExpand();
+    void FillWord(PageCollection& page);
+    int DictEnglishWordToChinese(const QString& spEnglish, const QString& spSouEnglish, std::shared_ptr<clsWord>& opWord,
+                                 std::unique_ptr<clsWordCollection>& opWordColl, QStringList* FillObj);
+    std::shared_ptr<clsWord> AddANewWordForStoryWord(clsWord& opWord, clsStoryWord* osWord, bool bFillEnglishMap);
+
+    // Document file and XML export. False (after a message) when the file could not be written;
+    // the previous file is then untouched and the document stays dirty.
+    bool SaveToFile(const QString& path);
+    bool LoadFileFromQDW(const QString& path);
+    bool SaveToXML(const QString& path);
+    QByteArray toQdw() const;
+    QByteArray toXml() const;
+
+    // Pages.
+    QString Top5Statement(PageCollection& page);
+    QString Next5Statement(PageCollection& page);
+
+    bool IsDerty = false;
+    bool IsNewFile = false;
+    QString sXMLFileName;
+    QString sQDWFileName;
+    qint32 PageCursor = 0;
+
+private:
+    void status(const QString& text) const;
+    void yield() const;
+    void dirty() { IsDerty = true; }
+    void addWordToken(const QString& word);
+    void addPunctuationToken(const QString& character, bool statementEnd);
+    std::shared_ptr<clsWord> newWord(qint32 row, qint32 dictEnglish, const QString& english);
+    void FillWordFromDocument(clsWord& word, clsStoryWord* occurrence);
+    qint32 storyRowOf(qint32 token);
+    QString buildPage(PageCollection& page, int threshold);
+    void rebuildIndexes();
+    bool validEnglish(qint32 row) const { return row >= 1 && row <= thisEnglishCount(); }
+    bool validStory(qint32 row) const { return row >= 1 && row < qint32(t_.story.size()); }
+    LibraryObject* englishLibrary() const;
+
+    doc::Tables t_;
+    QHash<QString, qint32> valueIndex_;                   // exact text -> thisValue row
+    QHash<QString, std::shared_ptr<clsWord>> wordIndex_;  // lower-case word -> its word object
+    QHash<qint32, qint32> meaningIndex_;                  // dictionary chid -> ChineseDocument row
+    QHash<qint32, qint32> occurrenceIndex_;               // token id -> StoryWord row
+    qint32 lastChidRow_ = 0;
+
+    clsStatePool* pool_ = nullptr;
+    std::function<void()> yield_;
+    clsSearchWord* dictionary_ = nullptr;
+};

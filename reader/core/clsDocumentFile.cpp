@@ -1,0 +1,370 @@
+// clsDocument: the document file and the XML export.
+#include "reader/core/clsDocument.h"
+
+#include "common/Gb18030.h"
+#include "common/MessageBox.h"
+#include "common/TextRules.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+constexpr int kHeaderSize = 2316;
+constexpr int kBoundCount = 41;
+constexpr int kMarkerSize = 28;
+constexpr int kSerialSize = 20, kChineseSize = 20, kStorySize = 20, kEnglishSize = 264, kReservedASize = 8;
+constexpr int kReservedBFixed = 56;
+constexpr int kValueMinSize = 6;  // id and a dimension count
+
+QByteArray marker(const char* text, char value, const char* tag) {
+    QByteArray m(text, 20);
+    m.append(value);
+    m.append(tag, 7);
+    return m;
+}
+const QByteArray& startMarker() {
+    static const QByteArray m = marker("1234567890ASDFGHJKL-", 1, "[START]");
+    return m;
+}
+const QByteArray& endMarker() {
+    static const QByteArray m = marker("QWERTYUIOPZXCVBNM<>?", 2, "[-END-]");
+    return m;
+}
+
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : out_(out) {}
+    template <class T>
+    void put(T v) {
+        char b[sizeof(T)];
+        qToLittleEndian(v, b);
+        out_.append(b, sizeof(T));
+    }
+    void zeros(int n) { out_.append(n, '\0'); }
+    void bytes(const QByteArray& b) { out_.append(b); }
+
+private:
+    QByteArray& out_;
+};
+
+// Reads a file's bytes; past the end every read gives zeros, as a short file must load.
+class Reader {
+public:
+    explicit Reader(const QByteArray& in) : in_(in) {}
+    template <class T>
+    T get() {
+        char b[sizeof(T)] = {};
+        take(b, sizeof(T));
+        return qFromLittleEndian<T>(b);
+    }
+    QByteArray block(qsizetype n) {
+        QByteArray b(n, '\0');
+        take(b.data(), n);
+        return b;
+    }
+    void skip(qsizetype n) { pos_ += n; }
+    qsizetype remaining() const { return std::max<qsizetype>(0, in_.size() - pos_); }
+
+private:
+    void take(char* dst, qsizetype n) {
+        const qsizetype have = std::min(n, remaining());
+        if (have > 0) std::memcpy(dst, in_.constData() + pos_, size_t(have));
+        pos_ += n;
+    }
+    const QByteArray& in_;
+    qsizetype pos_ = 0;
+};
+
+// Characters outside GBK (IPA, for one) become character references; the file declares gb2312.
+void appendXmlText(QByteArray& out, QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c == u'\t' || c == u'\n' || c == u'\r') out += "&#" + QByteArray::number(int(c)) + ';';
+            else if (c >= 0x20 || c == 0) out += char(c);
+            // other control characters cannot appear in XML at all, not even as references
+            continue;
+        }
+        const qsizetype len = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView ch = text.mid(i, len);
+        const QByteArray b = common::toCodePage(ch);
+        if (b.size() == 2) out += b;
+        else out += "&#" + QByteArray::number(len == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : char32_t(c)) + ';';
+        i += len - 1;
+    }
+}
+
+QString escapeXmlText(const QString& text) {
+    if (text == u" ") return {};
+    QString s = text;
+    s.remove(QChar(0));
+    s = common::trimSpaces(s);
+    s.replace(u'&', QStringLiteral("&amp;"));
+    s.replace(u'<', QStringLiteral("&lt;"));
+    s.replace(u'\'', QStringLiteral("&apos;"));
+    s.replace(u'"', QStringLiteral("&quot;"));
+    return common::trimSpaces(s);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QByteArray clsDocument::toQdw() const {
+    QByteArray out;
+    qsizetype size = kHeaderSize + kBoundCount * 4 + kReservedASize + 2 * kMarkerSize + kReservedBFixed + 2 +
+                     qsizetype(t_.serial.size()) * kSerialSize + qsizetype(t_.chinese.size()) * kChineseSize +
+                     qsizetype(t_.story.size()) * kStorySize + qsizetype(t_.english.size()) * kEnglishSize;
+    for (const doc::ValueRow& v : t_.values) size += 4 + 2 + (v.filled ? 8 + v.bytes.size() : 0);
+    out.reserve(size);
+    Writer w(out);
+    w.bytes(QByteArrayLiteral(".QDW"));
+    w.zeros(kHeaderSize - 4);
+    const qint32 bounds[kBoundCount] = {0, Count(), ChineseCount(), qint32(t_.story.size()) - 1, 0, thisEnglishCount(),
+                                        qint32(t_.values.size()) - 1};
+    for (qint32 b : bounds) w.put(b);
+    w.zeros(kReservedASize);
+    w.bytes(startMarker());
+    for (const doc::SerialRow& r : t_.serial) {
+        w.put(r.id);
+        w.put(r.enType);
+        w.zeros(3);
+        w.put(r.value);
+        w.put(r.english);
+        w.zeros(4);
+    }
+    for (const doc::ChineseRow& r : t_.chinese) {
+        w.put(r.chid);
+        w.put(r.cx);
+        w.put(r.chinese);
+        w.put(r.bUserDefine);
+        w.zeros(2);
+        w.put(r.self);
+    }
+    for (const doc::StoryRow& r : t_.story) {
+        w.put(r.id);
+        w.put(r.token);
+        w.put(r.bHideChinese);
+        w.zeros(2);
+        w.put(r.iUserDefine);
+        w.put(r.bUseEnglish);
+        w.put(r.firstChinese);
+        w.zeros(1);
+    }
+    for (const doc::EnglishRow& r : t_.english) {
+        w.put(r.id);
+        w.put(r.value);
+        w.put(r.dictEnglish);
+        for (qint32 m : r.map) w.put(m);
+        w.put(r.abc);
+        w.put(r.firstChinese);
+        w.zeros(3);
+    }
+    for (const doc::ValueRow& r : t_.values) {
+        w.put(r.id);
+        w.put(quint16(r.filled ? 1 : 0));
+        if (!r.filled) continue;
+        w.put(quint32(r.bytes.size()));
+        w.put(qint32(0));
+        w.bytes(r.bytes);
+    }
+    w.zeros(kReservedBFixed + 2);
+    w.bytes(endMarker());
+    return out;
+}
+
+bool clsDocument::SaveToFile(const QString& path) {
+    QString error;
+    if (!writeWhole(path, toQdw(), error)) {
+        common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
+        return false;
+    }
+    IsDerty = false;
+    IsNewFile = false;
+    return true;
+}
+
+bool clsDocument::LoadFileFromQDW(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || file.size() == 0) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        common::showMessage(QStringLiteral("文件读取失败: ") + path + u'\n' + file.errorString(), common::MsgIcon::Exclamation);
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    Reader in(data);
+    if (!in.block(kHeaderSize).startsWith(".QDW")) {
+        common::showMessage(QStringLiteral("文件类型错误."));
+        sQDWFileName = path;
+        return false;
+    }
+    qint32 bounds[kBoundCount];
+    for (qint32& b : bounds) b = in.get<qint32>();
+    // A bound the whole file could not hold is damage, not data: refuse it before allocating.
+    const struct { int entry, rowSize; } tables[] = {{1, kSerialSize}, {2, kChineseSize}, {3, kStorySize},
+                                                     {5, kEnglishSize}, {6, kValueMinSize}, {7, kReservedASize},
+                                                     {8, kReservedBFixed + 2}};
+    for (const auto& t : tables) {
+        const qint64 b = bounds[t.entry];
+        if (b < 0 || (b + 1) * t.rowSize > data.size()) {
+            common::showMessage(QStringLiteral("文件已损坏,表的大小超出了文件长度,没有读入任何内容."),
+                                common::MsgIcon::Exclamation);
+            return false;
+        }
+    }
+    t_ = doc::Tables();
+    t_.serial.resize(size_t(bounds[1]) + 1);
+    t_.chinese.resize(size_t(bounds[2]) + 1);
+    t_.story.resize(size_t(bounds[3]) + 1);
+    t_.english.resize(size_t(bounds[5]) + 1);
+    t_.values.resize(size_t(bounds[6]) + 1);
+    in.skip(qsizetype(bounds[7] + 1) * kReservedASize);
+
+    status(QStringLiteral("正在读取文件内容..."));
+    if (in.block(kMarkerSize) == startMarker()) {
+        for (doc::SerialRow& r : t_.serial) {
+            r.id = in.get<qint32>();
+            r.enType = in.get<quint8>();
+            in.skip(3);
+            r.value = in.get<qint32>();
+            r.english = in.get<qint32>();
+            in.skip(4);
+        }
+        for (doc::ChineseRow& r : t_.chinese) {
+            r.chid = in.get<qint32>();
+            r.cx = in.get<qint32>();
+            r.chinese = in.get<qint32>();
+            r.bUserDefine = in.get<qint16>();
+            in.skip(2);
+            r.self = in.get<qint32>();
+        }
+        for (doc::StoryRow& r : t_.story) {
+            r.id = in.get<qint32>();
+            r.token = in.get<qint32>();
+            r.bHideChinese = in.get<qint16>();
+            in.skip(2);
+            r.iUserDefine = in.get<qint32>();
+            r.bUseEnglish = in.get<qint16>();
+            r.firstChinese = in.get<quint8>();
+            in.skip(1);
+        }
+        for (doc::EnglishRow& r : t_.english) {
+            r.id = in.get<qint32>();
+            r.value = in.get<qint32>();
+            r.dictEnglish = in.get<qint32>();
+            for (qint32& m : r.map) m = in.get<qint32>();
+            r.map[0] = std::clamp(r.map[0], 0, doc::kMaxMeanings);
+            r.abc = in.get<qint32>();
+            r.firstChinese = in.get<quint8>();
+            in.skip(3);
+        }
+        for (doc::ValueRow& r : t_.values) {
+            r.id = in.get<qint32>();
+            r.filled = in.get<quint16>() == 1;
+            if (!r.filled) continue;
+            const quint32 count = in.get<quint32>();
+            in.skip(4);
+            // A count beyond the file's end takes what is left.
+            r.bytes = in.block(std::min<qsizetype>(qsizetype(count), in.remaining()));
+            r.text = common::fromCodePage(std::string_view(r.bytes.constData(), size_t(r.bytes.size())));
+        }
+        for (qint32 i = 0; i <= bounds[8]; ++i) {
+            in.skip(kReservedBFixed);
+            if (in.get<quint16>() == 1) in.skip(qsizetype(in.get<quint32>()) + 4);
+        }
+    }
+    if (in.block(kMarkerSize) != endMarker())
+        common::showMessage(
+            QStringLiteral("丢失了文件结束信息,但是并不影响数据.请使用保存文件功能,以使文件完整."));
+    status(QStringLiteral("正在重建索引内容..."));
+    rebuildIndexes();
+    IsNewFile = false;
+    IsDerty = false;
+    status(QStringLiteral("文件读入完毕."));
+    sQDWFileName = path;
+    return false;
+}
+
+QByteArray clsDocument::toXml() const {
+    QByteArray out = "<?xml version='1.0' encoding='gb2312'?><data>";
+    auto attr = [&out](const char* open, const QString& text) {
+        out += open;
+        appendXmlText(out, escapeXmlText(text));
+    };
+    auto num = [&out](const char* open, qint64 v) {
+        out += open;
+        out += QByteArray::number(v);
+    };
+    out += "<Main Type='DocumentSerial'>";
+    for (qint32 i = 1; i <= Count(); ++i) {
+        const doc::SerialRow& r = t_.serial[size_t(i)];
+        num("<i d='", r.id);
+        num("'  e='", validEnglish(r.english) ? t_.english[size_t(r.english)].dictEnglish : 0);
+        num("' s='", r.english);
+        num("' t='", r.enType);
+        attr("' v='", getValue(r.value));
+        out += "'/>";
+    }
+    out += "</Main><Main Type='ChineseDocument'>";
+    for (qint32 i = 1; i <= ChineseCount(); ++i) {
+        const doc::ChineseRow& r = t_.chinese[size_t(i)];
+        num("<i d='", r.self);
+        num("' c='", r.chid);
+        out += "' e='";
+        out += r.bUserDefine ? "True" : "False";
+        attr("' s='", getValue(r.cx));
+        attr("' v='", getValue(r.chinese));
+        out += "'/>";
+    }
+    out += "</Main><Main Type='StoryWord'>";
+    for (size_t i = 1; i < t_.story.size(); ++i) {
+        const doc::StoryRow& r = t_.story[i];
+        num("<i d='", r.id);
+        num("' c='", r.bHideChinese ? 1 : 0);
+        num("' e='", r.bUseEnglish ? 1 : 0);
+        num("' s='", r.token);
+        num("' v='", r.iUserDefine);
+        out += "'/>";
+    }
+    out += "</Main><Main Type='thisEnglishArr'>";
+    for (qint32 i = 1; i <= thisEnglishCount(); ++i) {
+        const doc::EnglishRow& r = t_.english[size_t(i)];
+        num("<i d='", r.id);
+        num("' c='", r.firstChinese);
+        num("' e='", r.dictEnglish);
+        num("' s='", r.abc);
+        attr("' v='", getValue(r.value));
+        out += "' x='";
+        for (int m = 1; m <= r.map[0]; ++m) num("_", r.map[size_t(m)]);
+        out += "'/>";
+    }
+    out += "</Main><Main Type='thisValue'>";
+    for (size_t i = 1; i < t_.values.size(); ++i) {
+        num("<i d='", t_.values[i].id);
+        attr("' v='", t_.values[i].text);
+        out += "' />";
+    }
+    out += "</Main></data>";
+    return out;
+}
+
+bool clsDocument::SaveToXML(const QString& path) {
+    if (path.isEmpty()) return false;
+    QString error;
+    if (!writeWhole(path, toXml(), error)) {
+        common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,198 @@
+// clsDocument: tying words to the dictionary and filling their meanings.
+#include "reader/core/clsDocument.h"
+
+#include "common/TextRules.h"
+#include "reader/client/clsSearchWord.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+QString percentOf(qint64 done, qint64 total) {
+    return QString::number(total > 0 ? qint64(std::nearbyint(double(done) / double(total) * 100)) : 0);
+}
+
+const QString kFillProgress = QStringLiteral("正在匹配英文单词和中文解释   ");
+
+}  // namespace
+
+void clsDocument::MatchEnglish(bool bMatchExpand) {
+    static const QString step = QStringLiteral("第三步:正在匹配原始单词,请等待.... ");
+    status(step + QStringLiteral("0%"));
+    LibraryObject* library = englishLibrary();
+    const qint32 upper = thisEnglishCount();
+    if (library && upper > 0) {
+        // All distinct words in one call.
+        QStringList words;
+        words.reserve(upper);
+        for (qint32 i = 1; i <= upper; ++i) words << getValue(t_.english[size_t(i)].value);
+        const QList<qint32> ids = library->FindForFullMatchAll(words);
+        for (qint32 i = 1; i <= upper; ++i) {
+            const qint32 id = i - 1 < ids.size() ? ids[i - 1] : 0;
+            if (id > 0) EnglishModifyDictEnglishId(i, id);
+            if (i % 50 == 0) {
+                status(step + percentOf(i, upper) + QStringLiteral("% 已经处理:") + QString::number(i));
+                yield();
+            }
+        }
+    }
+    if (bMatchExpand) MatchEnglishExpand();
+}
+
+void clsDocument::MatchEnglishExpand() {
+    static const QString step = QStringLiteral("第四步:正在使用扩展匹配原始单词,请等待....");
+    status(step + QStringLiteral("0%"));
+    LibraryObject* library = englishLibrary();
+    const qint32 upper = thisEnglishCount();
+    if (!library || upper <= 0) return;
+    QStringList words;
+    QList<qint32> rows;
+    for (qint32 i = 1; i <= upper; ++i)
+        if (t_.english[size_t(i)].dictEnglish == 0) {
+            words << getValue(t_.english[size_t(i)].value);
+            rows << i;
+        }
+    const QList<qint32> ids = words.isEmpty() ? QList<qint32>() : library->FindWordExpandAll(words);
+    qsizetype k = 0;
+    for (qint32 i = 1; i <= upper; ++i) {
+        if (k < rows.size() && rows[k] == i) {
+            const qint32 id = k < ids.size() ? ids[k] : 0;
+            if (id > 0) EnglishModifyDictEnglishId(i, id);
+            ++k;
+        }
+        if (i % 50 == 0) {
+            status(step + percentOf(i, upper) + QStringLiteral("% 已经处理:") + QString::number(i));
+            yield();
+        }
+    }
+}
+
+void clsDocument::FillWord(PageCollection& page) {
+    status(QStringLiteral("正在读取数据 ...."));
+    QList<qint32> query;
+    QHash<qint32, std::shared_ptr<clsWord>> byId;  // the first item per id wins
+    for (PageItem& item : page) {
+        auto* occurrence = std::get_if<std::shared_ptr<clsStoryWord>>(&item);
+        if (!occurrence || !*occurrence || !(*occurrence)->Word()) continue;
+        clsStoryWord& o = **occurrence;
+        if (IsMatchChinese(o.English())) {
+            FillWordFromDocument(*o.Word(), &o);
+        } else if (o.Word()->ChineseCount() == 0 && o.Word()->EnglishID() > 0 && !byId.contains(o.Word()->EnglishID())) {
+            query << o.Word()->EnglishID();
+            byId.insert(o.Word()->EnglishID(), o.sharedWord());
+        }
+    }
+    status(QStringLiteral("正在匹配英文单词和中文解释..."));
+    std::unique_ptr<clsWordCollection> rows;
+    if (dictionary_) rows = dictionary_->EnglishIDOpenChinese(query);
+    const qint32 total = rows ? rows->Count() : 0;
+    std::vector<std::shared_ptr<clsWord>> filled;
+    QSet<clsWord*> seen;
+    if (total > 0) {
+        rows->MoveFirst();
+        for (qint32 e = 1; e <= total; ++e) {
+            const qint32 blockEnd = std::min<qint32>(((e - 1) / 50 + 1) * 50, total);
+            if ((e - 1) % 50 == 0) status(kFillProgress + percentOf(blockEnd, total) + u'%');
+            const std::shared_ptr<clsWord> word = byId.value(rows->EnglishGuID(0));
+            if (word) {
+                const qint32 chid = rows->ChineseGuid(0);
+                qint32 r = ChidToArrIndex(chid);
+                if (r == 0) r = AddNewChinese(chid, rows->CXA(), rows->Chinese(0), false);
+                AddEnglishMapWordRelation(word->fromThisEnglishArrSid, r);
+                if (!seen.contains(word.get())) {
+                    seen.insert(word.get());
+                    filled.push_back(word);
+                }
+                word->SetDivEnglish(rows->English(0));
+                if (word->sAbc.isEmpty()) {
+                    word->sAbc = rows->getPron(nullptr, false);
+                    if (!word->sAbc.isEmpty()) EnglishModifyABC(word->fromThisEnglishArrSid, word->sAbc);
+                }
+            }
+            rows->MoveNext();
+            status(kFillProgress + percentOf(blockEnd, total) + u'%');
+        }
+    }
+    for (const auto& word : filled) FillWordFromDocument(*word, nullptr);
+    status(common::trimSpaces(kFillProgress) + QStringLiteral("完毕."));
+}
+
+void clsDocument::FillWordFromDocument(clsWord& word, clsStoryWord* occurrence) {
+    const auto indexed = wordOf(word.English());
+    if (!indexed || !validEnglish(indexed->fromThisEnglishArrSid)) return;
+    const qint32 rowId = indexed->fromThisEnglishArrSid;
+    doc::EnglishRow& r = t_.english[size_t(rowId)];
+    const int n = r.map[0];
+    if (word.ChineseCount() < n) {
+        for (int i = 1; i <= n; ++i) {
+            const qint32 m = r.map[size_t(i)];
+            if (m < 1 || m > ChineseCount()) continue;  // a damaged file may name a row it lacks
+            const doc::ChineseRow& c = t_.chinese[size_t(m)];
+            word.AddMap(c.chid, common::trimSpaces(getValue(c.chinese)), common::trimSpaces(getValue(c.cx)), m,
+                        i == r.firstChinese, c.bUserDefine != 0);
+        }
+        if (r.firstChinese > n) {
+            r.firstChinese = 0;
+            dirty();
+        }
+        word.setFirstChinese(r.firstChinese, true);
+        if (occurrence && validStory(occurrence->StoryWordid)) {
+            const quint8 own = t_.story[size_t(occurrence->StoryWordid)].firstChinese;
+            if (own >= 1 && own <= n) word.setFirstChinese(own, true);
+        }
+    }
+    if (r.abc > 0) word.sAbc = getValue(r.abc);
+}
+
+int clsDocument::DictEnglishWordToChinese(const QString& spEnglish, const QString& spSouEnglish,
+                                          std::shared_ptr<clsWord>& opWord, std::unique_ptr<clsWordCollection>& opWordColl,
+                                          QStringList* FillObj) {
+    opWord = std::make_shared<clsWord>();
+    opWord->setLibrary(englishLibrary());
+    opWordColl = dictionary_ ? dictionary_->Search(spEnglish, 1, 0, 0) : nullptr;
+    if (!opWordColl || opWordColl->Count() == 0) return 0;
+    opWordColl->MoveFirst();
+    opWord->InitData(opWordColl->EnglishGuID(0), spSouEnglish);
+    opWord->SetDivEnglish(spEnglish);
+    QSet<QString> seen;
+    const qint32 count = opWordColl->Count();
+    for (qint32 i = 1; i <= count; ++i) {
+        const qint32 chid = opWordColl->ChineseGuid(0);
+        const QString chinese = opWordColl->Chinese(0);
+        const QString cx = opWordColl->CXA();
+        if (!seen.contains(chinese)) {
+            seen.insert(chinese);
+            opWord->AddMap(chid, chinese, cx, i, false, false);
+            if (FillObj) *FillObj << cx + chinese;
+            opWord->SetDivEnglish(opWordColl->English(0));
+        }
+        if (opWord->sAbc.isEmpty()) opWord->sAbc = opWordColl->getPron(nullptr, false);
+        opWordColl->MoveNext();
+    }
+    return 0;
+}
+
+std::shared_ptr<clsWord> clsDocument::AddANewWordForStoryWord(clsWord& opWord, clsStoryWord* osWord,
+                                                               bool bFillEnglishMap) {
+    const qint32 r = EnglishAddWord(opWord.English(), opWord.EnglishID(), 0, true);
+    EnglishClearMap(r);
+    for (int i = 1; i <= opWord.ChineseCount(); ++i)
+        AddEnglishMapWordRelation(r, AddNewChinese(opWord.Chineseid(i), opWord.CX(i), opWord.Chinese(i),
+                                                   opWord.bUserDefine(i)));
+    if (osWord && validStory(osWord->StoryWordid)) {
+        doc::StoryRow& s = t_.story[size_t(osWord->StoryWordid)];
+        s.firstChinese = 0;
+        s.bHideChinese = doc::vbBool(osWord->bHideChinese);
+        s.bUseEnglish = doc::vbBool(osWord->bUseEnglish);
+        dirty();
+    }
+    std::shared_ptr<clsWord> w = wordOf(opWord.English());
+    if (!osWord || !bFillEnglishMap || !w) return w;
+    w->Clear();
+    FillWordFromDocument(*w, osWord);
+    w->SetDivEnglish(opWord.DivEnglish());
+    w->sAbc = opWord.sAbc;
+    EnglishModifyABC(r, opWord.sAbc);
+    return w;
+}

@@ -28,14 +28,15 @@ if [ ! -f "$csv" ]; then
   fi
 fi
 
+# Older than its source or than the builder (a new builder may write the files differently).
 current=yes
 for f in language1.lib language2.lib WordMapDB.mdb; do
-  if [ ! -f "$word/$f" ] || [ "$word/$f" -ot "$csv" ]; then current=no; fi
+  if [ ! -f "$word/$f" ] || [ "$word/$f" -ot "$csv" ] || [ "$word/$f" -ot "$dictbuild" ]; then current=no; fi
 done
 if [ "$current" = yes ]; then
   echo "build-dictionary: $word is up to date" >&2
-  exit 0
+else
+  echo "build-dictionary: building $word from $csv" >&2
+  "$dictbuild" "$csv" "$word"
 fi
-echo "build-dictionary: building $word from $csv" >&2
-"$dictbuild" "$csv" "$word"
 "$root/scripts/build-trainer-files.sh" "$build"

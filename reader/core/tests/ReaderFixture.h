@@ -2,6 +2,7 @@
 // A document with a status pool that records every text, and (on request) a small dictionary
 // made by the dictionary builder and served in this process.
 #include "DictionaryBuild.h"
+#include "common/Gb18030.h"
 #include "common/MessageBox.h"
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/client/clsSearchWord.h"

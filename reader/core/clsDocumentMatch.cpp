@@ -71,16 +71,18 @@ void clsDocument::MatchEnglishExpand() {
 void clsDocument::FillWord(PageCollection& page) {
     status(QStringLiteral("正在读取数据 ...."));
     QList<qint32> query;
-    QHash<qint32, std::shared_ptr<clsWord>> byId;  // the first item per id wins
+    // Every word object under its id: two spellings of one entry (stop, stopped) both get filled.
+    QHash<qint32, std::vector<std::shared_ptr<clsWord>>> byId;
     for (PageItem& item : page) {
         auto* occurrence = std::get_if<std::shared_ptr<clsStoryWord>>(&item);
         if (!occurrence || !*occurrence || !(*occurrence)->Word()) continue;
         clsStoryWord& o = **occurrence;
         if (IsMatchChinese(o.English())) {
             FillWordFromDocument(*o.Word(), &o);
-        } else if (o.Word()->ChineseCount() == 0 && o.Word()->EnglishID() > 0 && !byId.contains(o.Word()->EnglishID())) {
-            query << o.Word()->EnglishID();
-            byId.insert(o.Word()->EnglishID(), o.sharedWord());
+        } else if (o.Word()->ChineseCount() == 0 && o.Word()->EnglishID() > 0) {
+            auto& list = byId[o.Word()->EnglishID()];
+            if (list.empty()) query << o.Word()->EnglishID();
+            if (std::find(list.begin(), list.end(), o.sharedWord()) == list.end()) list.push_back(o.sharedWord());
         }
     }
     status(QStringLiteral("正在匹配英文单词和中文解释..."));
@@ -94,20 +96,27 @@ void clsDocument::FillWord(PageCollection& page) {
         for (qint32 e = 1; e <= total; ++e) {
             const qint32 blockEnd = std::min<qint32>(((e - 1) / 50 + 1) * 50, total);
             if ((e - 1) % 50 == 0) status(kFillProgress + percentOf(blockEnd, total) + u'%');
-            const std::shared_ptr<clsWord> word = byId.value(rows->EnglishGuID(0));
-            if (word) {
+            const auto words = byId.constFind(rows->EnglishGuID(0));
+            if (words != byId.constEnd()) {
                 const qint32 chid = rows->ChineseGuid(0);
                 qint32 r = ChidToArrIndex(chid);
                 if (r == 0) r = AddNewChinese(chid, rows->CXA(), rows->Chinese(0), false);
-                AddEnglishMapWordRelation(word->fromThisEnglishArrSid, r);
-                if (!seen.contains(word.get())) {
-                    seen.insert(word.get());
-                    filled.push_back(word);
-                }
-                word->SetDivEnglish(rows->English(0));
-                if (word->sAbc.isEmpty()) {
-                    word->sAbc = rows->getPron(nullptr, false);
-                    if (!word->sAbc.isEmpty()) EnglishModifyABC(word->fromThisEnglishArrSid, word->sAbc);
+                const QString headword = rows->English(0);
+                QString pron;
+                bool pronRead = false;
+                for (const auto& word : *words) {
+                    AddEnglishMapWordRelation(word->fromThisEnglishArrSid, r);
+                    if (!seen.contains(word.get())) {
+                        seen.insert(word.get());
+                        filled.push_back(word);
+                    }
+                    word->SetDivEnglish(headword);
+                    if (word->sAbc.isEmpty()) {
+                        if (!pronRead) pron = rows->getPron(nullptr, false);
+                        pronRead = true;
+                        word->sAbc = pron;
+                        if (!word->sAbc.isEmpty()) EnglishModifyABC(word->fromThisEnglishArrSid, word->sAbc);
+                    }
                 }
             }
             rows->MoveNext();

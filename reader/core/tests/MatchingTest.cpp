@@ -1,0 +1,127 @@
+// Matching and page filling against a small dictionary made by the builder, in process.
+#include "ReaderFixture.h"
+
+#include "reader/client/clsWordCollection.h"
+#include "reader/core/clsFileExp.h"
+
+namespace {
+
+class Matching : public ReaderFixture {
+protected:
+    std::shared_ptr<PageCollection> firstPage() {
+        pager_.Init(&doc_);
+        QString text;
+        return pager_.getTopWordList(text);
+    }
+    static std::vector<std::shared_ptr<clsStoryWord>> words(const PageCollection& page) {
+        std::vector<std::shared_ptr<clsStoryWord>> out;
+        for (const PageItem& item : page)
+            if (auto w = std::get_if<std::shared_ptr<clsStoryWord>>(&item)) out.push_back(*w);
+        return out;
+    }
+    clsFileExp pager_;
+};
+
+}  // namespace
+
+TEST_F(Matching, ExactThenExpanded) {
+    connectDictionary();
+    tokenize(QStringLiteral("Stop stopped cats nothing."));
+    for (bool expand : {false, true}) {
+        doc_.MatchEnglish(expand);
+        const auto& e = doc_.tables().english;
+        EXPECT_EQ(e[1].dictEnglish, dictId("stop"));
+        EXPECT_EQ(e[2].dictEnglish, expand ? dictId("stop") : 0);
+        EXPECT_EQ(e[3].dictEnglish, expand ? dictId("cat") : 0);
+        EXPECT_EQ(e[4].dictEnglish, 0);
+    }
+    EXPECT_TRUE(label_.texts.contains(QStringLiteral("第三步:正在匹配原始单词,请等待.... 0%")));
+    EXPECT_TRUE(label_.texts.contains(QStringLiteral("第四步:正在使用扩展匹配原始单词,请等待....0%")));
+}
+
+TEST_F(Matching, ProgressEveryFiftyRows) {
+    connectDictionary();
+    QString text;
+    for (int i = 0; i < 120; ++i) text += QStringLiteral("w%1 ").arg(i);
+    tokenize(text);
+    int yields = 0;
+    doc_.setYield([&] { ++yields; });
+    label_.texts.clear();
+    doc_.MatchEnglish(false);
+    EXPECT_EQ(label_.texts, (QStringList{QStringLiteral("第三步:正在匹配原始单词,请等待.... 0%"),
+                                         QStringLiteral("第三步:正在匹配原始单词,请等待.... 42% 已经处理:50"),
+                                         QStringLiteral("第三步:正在匹配原始单词,请等待.... 83% 已经处理:100")}));
+    EXPECT_EQ(yields, 2);
+}
+
+TEST_F(Matching, PageFillingBringsMeaningsTranscriptionsAndHeadwords) {
+    connectDictionary();
+    tokenize(QStringLiteral("STOPPED the cat, stop xyz."));
+    doc_.MatchEnglish(true);
+    auto page = firstPage();
+    ASSERT_TRUE(page);
+    auto occ = words(*page);
+    ASSERT_EQ(occ.size(), 5u);
+    clsWord* stop = occ[3]->Word();
+    EXPECT_EQ(occ[0]->Word()->ChineseCount(), 3);  // STOPPED, under the same entry
+    EXPECT_EQ(stop->ChineseCount(), 3);
+    EXPECT_EQ(stop->Chinese(1), QStringLiteral("停止"));
+    EXPECT_EQ(stop->sAbc, QStringLiteral("stɒp"));
+    EXPECT_EQ(stop->DivEnglish(), QStringLiteral("stop"));
+    EXPECT_EQ(occ[0]->FirstChinese(true), QStringLiteral("停止"));
+    EXPECT_TRUE(occ[1]->bHideChinese);  // "the"
+    EXPECT_EQ(occ[4]->Word()->ChineseCount(), 0);
+    EXPECT_TRUE(occ[4]->FirstChinese(true).isEmpty());
+    EXPECT_TRUE(label_.texts.endsWith(QStringLiteral("正在匹配英文单词和中文解释完毕.")));
+    EXPECT_TRUE(label_.texts.contains(QStringLiteral("正在匹配英文单词和中文解释   100%")));
+    // The document holds them now: meanings, map, transcription, the STOPPED row by its stem.
+    const doc::EnglishRow& row = doc_.tables().english[size_t(stop->fromThisEnglishArrSid)];
+    EXPECT_EQ(row.map[0], 3);
+    EXPECT_EQ(doc_.getValue(row.abc), QStringLiteral("stɒp"));
+    EXPECT_TRUE(doc_.IsMatchChinese(QStringLiteral("stopped")));
+    EXPECT_EQ(doc_.CX(row.map[1]), QStringLiteral("[v.]"));
+
+    // A second fill of the same page finds everything in the document: no query, no rows.
+    label_.texts.clear();
+    doc_.FillWord(*page);
+    EXPECT_FALSE(label_.texts.filter(QStringLiteral("%")).size());
+    EXPECT_EQ(stop->ChineseCount(), 3);
+}
+
+TEST_F(Matching, DocumentWithoutDictionaryWordsStaysUnfilled) {
+    connectDictionary();
+    tokenize(QStringLiteral("zzz qqq."));
+    doc_.MatchEnglish(true);
+    for (qint32 i = 1; i <= doc_.thisEnglishCount(); ++i) EXPECT_EQ(doc_.tables().english[size_t(i)].dictEnglish, 0);
+    auto page = firstPage();
+    EXPECT_EQ(doc_.ChineseCount(), 0);
+    for (const auto& o : words(*page)) EXPECT_TRUE(o->FirstChinese(false).isEmpty());
+}
+
+TEST_F(Matching, DictionaryWordDropsRepeatedMeaningsAndWritesBack) {
+    connectDictionary(
+        "word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio\n"
+        "echo,ekəu,,\"n. 回声, 回声\\nv. 回响\",,,,,1,1,,,\n");
+    tokenize(QStringLiteral("Echo."));
+    std::shared_ptr<clsWord> word;
+    std::unique_ptr<clsWordCollection> rows;
+    QStringList list;
+    EXPECT_EQ(doc_.DictEnglishWordToChinese(QStringLiteral("echo"), QStringLiteral("Echo"), word, rows, &list), 0);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->English(), QStringLiteral("Echo"));
+    EXPECT_EQ(word->ChineseCount(), list.size());
+    EXPECT_EQ(QSet<QString>(list.begin(), list.end()).size(), list.size());
+    EXPECT_EQ(word->sAbc, QStringLiteral("ekəu"));
+
+    auto page = firstPage();
+    auto occ = words(*page);
+    auto written = doc_.AddANewWordForStoryWord(*word, occ[0].get(), true);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->ChineseCount(), word->ChineseCount());
+    EXPECT_EQ(written->sAbc, QStringLiteral("ekəu"));
+    EXPECT_EQ(doc_.tables().english[1].dictEnglish, word->EnglishID());
+
+    std::shared_ptr<clsWord> none;
+    EXPECT_EQ(doc_.DictEnglishWordToChinese(QStringLiteral("absent"), QStringLiteral("absent"), none, rows, nullptr), 0);
+    EXPECT_EQ(none->ChineseCount(), 0);
+}

@@ -33,9 +33,16 @@ qint32 cDBChinese::idAt(qint32 position) const {
     return orvo::readInt(data_.constData() + qsizetype(position) * orvo::kMeaningRecord);
 }
 
+bool cDBChinese::hasFile() const { return !path_.isEmpty() && QFileInfo(path_).isFile(); }
+
 cWordChinese cDBChinese::FindChineseWordByIndex(qint32 id) {
-    if (path_.isEmpty() || !QFileInfo(path_).isFile() || id <= 0) return {};
+    if (!hasFile() || id <= 0) return {};
     LoadAllWord();
+    return FindInTable(id);
+}
+
+cWordChinese cDBChinese::FindInTable(qint32 id) const {
+    if (id <= 0) return {};
     const qint32 n = count_;
     if (id >= n) return {};
     qint32 pos = id;

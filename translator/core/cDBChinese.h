@@ -15,8 +15,12 @@ public:
     void DestroyAllWord();
     qint32 Count() const { return count_; }
 
-    // The meaning with id `lpChiWord`; id 0 and an empty text when there is none.
+    // The meaning with id `lpChiWord`; id 0 and an empty text when there is none or no file is
+    // there. Reloads first if the record count changed.
     cWordChinese FindChineseWordByIndex(qint32 lpChiWord);
+    // The same search over the table as loaded, without looking at the file.
+    cWordChinese FindInTable(qint32 lpChiWord) const;
+    bool hasFile() const;
 
 private:
     qint32 idAt(qint32 position) const;

@@ -67,10 +67,16 @@ void cDBEnglish::GetEnglishOrder(const QString& spAChar, qint32& lfromi, qint32&
     lfromTo = partition_[c - u'a'][1];
 }
 
+bool cDBEnglish::hasFile() const { return !path_.trimmed().isEmpty() && QFileInfo(path_).isFile(); }
+
 std::vector<cWordEnglish> cDBEnglish::FindEnglishWordInMemoryByStr(const QString& spEngWord, MatchMode epEnum) {
-    std::vector<cWordEnglish> found;
-    if (path_.trimmed().isEmpty() || !QFileInfo(path_).isFile()) return found;
+    if (!hasFile()) return {};
     LoadAllWord();
+    return FindInTable(spEngWord, epEnum);
+}
+
+std::vector<cWordEnglish> cDBEnglish::FindInTable(const QString& spEngWord, MatchMode epEnum) const {
+    std::vector<cWordEnglish> found;
     qint32 from = 0, to = 0;
     if (epEnum == MatchMode::Exact || epEnum == MatchMode::Prefix) {
         GetEnglishOrder(spEngWord, from, to);

@@ -22,7 +22,11 @@ public:
     // Highest position: the record count (a zero record follows the last one).
     qint32 Count() const { return count_; }
 
+    // Empty when the path is blank or no file is there; reloads first if the record count changed.
     std::vector<cWordEnglish> FindEnglishWordInMemoryByStr(const QString& spEngWord, MatchMode epEnum);
+    // The same search over the table as loaded, without looking at the file.
+    std::vector<cWordEnglish> FindInTable(const QString& spEngWord, MatchMode epEnum) const;
+    bool hasFile() const;
     // The first and last position of the words starting with the first character of `spAChar`;
     // both left unchanged for a character that is no letter a-z.
     void GetEnglishOrder(const QString& spAChar, qint32& lfromi, qint32& lfromTo) const;

@@ -85,14 +85,28 @@ std::vector<cAWord> cWordSearch::FindWordByOnlyAEnglish(const QString& spBeWord,
                                                         const QString& spMainIndexFile, const QString& spChinIndexFile,
                                                         const QString& spEngIndexFile, const QString& spChineseFile,
                                                         const QString& spEnglishFile) {
-    const QString word = common::lowerCase(spBeWord);
+    CheckFiles(spMainIndexFile, spChinIndexFile, spEngIndexFile, spChineseFile, spEnglishFile);
+    return FindInCheckedFiles(spBeWord);
+}
+
+void cWordSearch::CheckFiles(const QString& spMainIndexFile, const QString& spChinIndexFile,
+                             const QString& spEngIndexFile, const QString& spChineseFile,
+                             const QString& spEnglishFile) {
     LoadIndexFiles(spMainIndexFile, spChinIndexFile, spEngIndexFile);
     if (!oDBE) oDBE = std::make_unique<cDBEnglish>();
     oDBE->setEnglishDBFile(spEnglishFile);
+    englishFound_ = oDBE->hasFile();
     oDBE->LoadAllWord();
+    if (!oDBC) oDBC = std::make_unique<cDBChinese>();
+    oDBC->setChineseDBFile(spChineseFile);
+    chineseFound_ = oDBC->hasFile();
+    oDBC->LoadAllWord();
+}
 
+std::vector<cAWord> cWordSearch::FindInCheckedFiles(const QString& spBeWord) const {
     std::vector<cAWord> result;
-    for (const cWordEnglish& english : oDBE->FindEnglishWordInMemoryByStr(word, epEnum)) {
+    if (!englishFound_) return result;
+    for (const cWordEnglish& english : oDBE->FindInTable(common::lowerCase(spBeWord), epEnum)) {
         for (const cWordIndex& link : FindWordByEnglisIndex(english.lEIndex)) {
             const bool known = std::any_of(result.begin(), result.end(),
                                            [&](const cAWord& w) { return w.lIndex == link.lIndex; });
@@ -101,10 +115,7 @@ std::vector<cAWord> cWordSearch::FindWordByOnlyAEnglish(const QString& spBeWord,
             if (result.size() >= 2) break;
         }
     }
-    if (result.empty()) return result;
-    if (!oDBC) oDBC = std::make_unique<cDBChinese>();
-    oDBC->setChineseDBFile(spChineseFile);
-    oDBC->LoadAllWord();
-    for (cAWord& entry : result) entry.sChinese = oDBC->FindChineseWordByIndex(entry.lCindex).sChinese;
+    if (chineseFound_)
+        for (cAWord& entry : result) entry.sChinese = oDBC->FindInTable(entry.lCindex).sChinese;
     return result;
 }

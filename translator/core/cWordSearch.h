@@ -16,11 +16,19 @@ public:
     MatchMode epEnum = MatchMode::Prefix;
 
     // Up to two meanings for the first matching word and one for each later match, keyed by
-    // the link id (no link twice). `spLessonMapFile` is not used.
+    // the link id (no link twice). `spLessonMapFile` is not used. Checks the files first.
     std::vector<cAWord> FindWordByOnlyAEnglish(const QString& spBeWord, const QString& spLessonMapFile,
                                                const QString& spMainIndexFile, const QString& spChinIndexFile,
                                                const QString& spEngIndexFile, const QString& spChineseFile,
                                                const QString& spEnglishFile);
+    // Takes the paths, loads the indexes not yet loaded and reads the word and meaning files
+    // when their record count changed. A missing word file finds nothing; a missing meaning
+    // file gives empty meanings.
+    void CheckFiles(const QString& spMainIndexFile, const QString& spChinIndexFile, const QString& spEngIndexFile,
+                    const QString& spChineseFile, const QString& spEnglishFile);
+    // The search of FindWordByOnlyAEnglish over the files as last checked, so that the many
+    // searches of one translation share one check instead of a few system calls each.
+    std::vector<cAWord> FindInCheckedFiles(const QString& spBeWord) const;
     // The word index records of one word id: the one found first, then the following ones,
     // then the preceding ones in descending position.
     std::vector<cWordIndex> FindWordByEnglisIndex(qint32 lpMainIndex) const;
@@ -49,4 +57,5 @@ private:
     IndexTable main_, english_, chinese_;
     std::unique_ptr<cDBEnglish> oDBE;
     std::unique_ptr<cDBChinese> oDBC;
+    bool englishFound_ = false, chineseFound_ = false;  // at the last check
 };

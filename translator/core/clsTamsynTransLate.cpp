@@ -104,7 +104,6 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
         wordIndex_ = oUser.sDBEIndex();
         wordFile_ = oUser.sDBEnglish();
         mainIndex_ = oUser.sDBMIndex();
-        lessonMap_ = oUser.sDBLessonMap();
         QString missing = isFile(meaningFile_) ? QString() : QStringLiteral("中文库未找到");
         const std::pair<const QString*, const char16_t*> others[] = {{&meaningIndex_, u"中文索引库未找到"},
                                                                      {&wordIndex_, u"英文索引库未找到"},
@@ -124,11 +123,10 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
     }
 }
 
-std::vector<cAWord> clsTamsynTransLate::lookUp(const QString& token) {
+std::vector<cAWord> clsTamsynTransLate::lookUp(const QString& token) const {
     if (!oWordSearch) return {};
     for (const QString& stem : wordrules::stemCascade(token)) {
-        std::vector<cAWord> found = oWordSearch->FindWordByOnlyAEnglish(stem, lessonMap_, mainIndex_, meaningIndex_,
-                                                                        wordIndex_, meaningFile_, wordFile_);
+        std::vector<cAWord> found = oWordSearch->FindInCheckedFiles(stem);
         if (!found.empty()) return found;
     }
     return {};
@@ -138,6 +136,7 @@ void clsTamsynTransLate::startOutput(HtmlPage& page) {
     page.setStatus(QStringLiteral("翻译第三步==>输出译文....."));
     colWordCache.clear();
     oWordSearch->epEnum = MatchMode::Exact;
+    oWordSearch->CheckFiles(mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_);
     if (!oXMLDoc) oXMLDoc = std::make_unique<XmlDocument>();
     oXMLDoc->CreateWordList(sXSLPath);
 }

@@ -33,8 +33,9 @@ public:
     const XmlDocument* wordList() const { return oXMLDoc.get(); }
     // The time that names the word list file.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
-    // Lookup through the stem cascade; empty when no stem is known.
-    std::vector<cAWord> lookUp(const QString& token);
+    // Lookup through the stem cascade in the word files as the last output pass checked them;
+    // empty when no stem is known.
+    std::vector<cAWord> lookUp(const QString& token) const;
 
 private:
     using Pass = PageCollector::Pass;
@@ -56,6 +57,6 @@ private:
     std::unique_ptr<cWordSearch> oWordSearch;
     ClsINI oIni;
     QString ErrorStr_;
-    // The six file paths of the system library, read once per request.
-    QString lessonMap_, mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
+    // The word files' paths from the system library, read once per request.
+    QString mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
 };

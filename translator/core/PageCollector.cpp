@@ -26,6 +26,25 @@ const QHash<QString, Rule>& kinds() {
     return table;
 }
 
+// The trace texts are page text and markup, nearly all ASCII, which the code page keeps as it
+// is; the converter costs hundreds of instructions a character, so only the other runs go to it.
+QByteArray inCodePage(QStringView text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const bool ascii = text[i].unicode() < 0x80;
+        qsizetype end = i;
+        while (end < text.size() && (text[end].unicode() < 0x80) == ascii) ++end;
+        if (ascii) {
+            for (; i < end; ++i) out.append(char(text[i].unicode()));
+        } else {
+            out += common::toCodePage(text.sliced(i, end - i));
+        }
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 int PageCollector::percent(int position, int length) {
@@ -81,7 +100,7 @@ void PageCollector::WriteTraceFile(const QString& text, TraceFile which) {
     QDir().mkpath(folder);
     QSaveFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(common::toCodePage(text));
+        file.write(inCodePage(text));
         file.commit();
     }
 }

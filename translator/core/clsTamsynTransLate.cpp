@@ -135,6 +135,7 @@ std::vector<cAWord> clsTamsynTransLate::lookUp(const QString& token) const {
 void clsTamsynTransLate::startOutput(HtmlPage& page) {
     page.setStatus(QStringLiteral("翻译第三步==>输出译文....."));
     colWordCache.clear();
+    spellingCache_.clear();
     oWordSearch->epEnum = MatchMode::Exact;
     oWordSearch->CheckFiles(mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_);
     if (!oXMLDoc) oXMLDoc = std::make_unique<XmlDocument>();
@@ -157,17 +158,26 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
         if (reportTokens && (j + 1) % 10 == 0)
             page.setStatus(QStringLiteral("翻译第三步==>输出译文 ") +
                            QString::number(PageCollector::percent(j + 1, int(tokens.size()))) + u'%');
-        const QString key = wordrules::MakeWordKey(common::lowerCase(t));
         const int k = progress.outlineNumber++;
-        if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
+        auto useCached = [&](const clsItem& cached) {
             newText += t;
-            if (!cached->sCh.isEmpty()) newText += u'(' + cached->sCh + u')';
+            if (!cached.sCh.isEmpty()) newText += u'(' + cached.sCh + u')';
             if (pass == Pass::AsText)
-                progress.outline += cached->sCh.isEmpty() ? pageparts::escapeHtml(t)
-                                                          : pageparts::outlineEntry(k, t, cached->sCh);
+                progress.outline += cached.sCh.isEmpty() ? pageparts::escapeHtml(t)
+                                                         : pageparts::outlineEntry(k, t, cached.sCh);
+        };
+        if (const auto known = spellingCache_.constFind(t); known != spellingCache_.cend()) {
+            useCached(*known);
             continue;
         }
-        clsItem item{{}, {}, common::lowerCase(t), key};
+        const QString lower = common::lowerCase(t);
+        const QString key = wordrules::MakeWordKey(lower);
+        if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
+            spellingCache_.insert(t, *cached);
+            useCached(*cached);
+            continue;
+        }
+        clsItem item{{}, {}, lower, key};
         progress.step = 6;
         const std::vector<cAWord> found = lookUp(t);
         progress.step = 110;
@@ -188,6 +198,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(t);
         }
         colWordCache.insert(key, item);
+        spellingCache_.insert(t, item);
     }
     progress.step = 112;
     if (newText != text) page.setInnerText(node, newText);

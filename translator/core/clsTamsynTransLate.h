@@ -52,6 +52,9 @@ private:
 
     std::unique_ptr<XmlDocument> oXMLDoc;
     QHash<QString, clsItem> colWordCache;
+    // The entry of colWordCache for each spelling met in the pass, so that a token's key (made
+    // from its lower-cased spelling) is made once per spelling, not once per token.
+    QHash<QString, clsItem> spellingCache_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
     cUser oUser;
     std::unique_ptr<cWordSearch> oWordSearch;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,18 +28,25 @@ const QHash<QString, Rule>& kinds() {
 }
 
 // The trace texts are page text and markup, nearly all ASCII, which the code page keeps as it
-// is; the converter costs hundreds of instructions a character, so only the other runs go to it.
+// is. The converter costs hundreds of instructions a character and more a call, so only the
+// other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces).
 QByteArray inCodePage(QStringView text) {
     QByteArray out;
     out.reserve(text.size());
+    QHash<QStringView, QByteArray> converted;
     for (qsizetype i = 0; i < text.size();) {
         const bool ascii = text[i].unicode() < 0x80;
         qsizetype end = i;
         while (end < text.size() && (text[end].unicode() < 0x80) == ascii) ++end;
+        const QStringView run = text.sliced(i, end - i);
         if (ascii) {
-            for (; i < end; ++i) out.append(char(text[i].unicode()));
+            const qsizetype at = out.size();
+            out.resize(at + run.size());
+            std::transform(run.begin(), run.end(), out.data() + at, [](QChar c) { return char(c.unicode()); });
         } else {
-            out += common::toCodePage(text.sliced(i, end - i));
+            auto known = converted.constFind(run);
+            if (known == converted.cend()) known = converted.insert(run, common::toCodePage(run));
+            out += *known;
         }
         i = end;
     }

@@ -73,7 +73,8 @@ public:
     std::shared_ptr<clsWord> AddANewWordForStoryWord(clsWord& opWord, clsStoryWord* osWord, bool bFillEnglishMap);
 
     // Document file and XML export. False (after a message) when the file could not be written;
-    // the previous file is then untouched and the document stays dirty.
+    // the previous file is then untouched and the document stays dirty. Loading is true when
+    // the document now holds the file's content.
     bool SaveToFile(const QString& path);
     bool LoadFileFromQDW(const QString& path);
     bool SaveToXML(const QString& path);

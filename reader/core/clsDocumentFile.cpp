@@ -293,7 +293,7 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
     IsDerty = false;
     status(QStringLiteral("文件读入完毕."));
     sQDWFileName = path;
-    return false;
+    return true;
 }
 
 QByteArray clsDocument::toXml() const {

@@ -1,0 +1,40 @@
+#pragma once
+// tarnlow without a display: make a document from a text, export it, show its pages.
+#include "reader/app/StderrDisplay.h"
+#include "reader/client/clsSearchWord.h"
+#include "reader/core/clsNovelTemp.h"
+#include "shared/clsStatePool.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+class HeadlessReader {
+public:
+    using ServerFactory = std::function<std::unique_ptr<ServerObject>(QString& error)>;
+
+    // `createServer` reaches the dictionary; `out` receives what `show` prints.
+    HeadlessReader(ServerFactory createServer, QTextStream& out);
+
+    // The arguments after the program name; the exit code.
+    int run(const QStringList& args);
+
+    static QString usage();
+    // The bus when there is one, else the engine in this process (said on stderr).
+    static ServerFactory defaultServer(const QString& programFolder);
+
+private:
+    int newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, bool manual, bool fillAll);
+    int exportDocument(const QString& qdwPath, const QString& xmlPath);
+    int showDocument(const QString& qdwPath, int page);
+    bool load(const QString& qdwPath);
+    bool connect();
+
+    ServerFactory createServer_;
+    QTextStream& out_;
+    StderrDisplay display_;
+    clsStatePool pool_;
+    std::unique_ptr<clsSearchWord> search_;
+    bool failed_ = false;
+    clsNovelTemp holder_;
+};

@@ -28,8 +28,8 @@ void AddFirstECMap(MapAccess& db, qint32 iEid, qint32 iCid, QString& spOutError)
     }
     // Execute answers rather than raising; a failure must still reach the caller.
     switch (db.Execute(sql)) {
-    case mapdb::enOk: break;
-    case mapdb::enCancel: spOutError = QStringLiteral("The map database is not open."); break;
+    case enOk: break;
+    case enCancel: spOutError = QStringLiteral("The map database is not open."); break;
     default: spOutError = QStringLiteral("Run Operoate Error."); break;
     }
 }

@@ -62,7 +62,7 @@ void clsAdo::Close() {
 int clsAdo::OpenFile(const QString& spFileName, const QString& DAOClassID) {
     const QString driver = DAOClassID.trimmed().isEmpty() ? kDefaultDriver : DAOClassID.trimmed();
     const bool fileBased = driver == kDefaultDriver;
-    if (spFileName.trimmed().isEmpty() || (fileBased && !QFileInfo(spFileName).isFile())) return mapdb::enError;
+    if (spFileName.trimmed().isEmpty() || (fileBased && !QFileInfo(spFileName).isFile())) return enError;
     Close();
     QSqlDatabase::removeDatabase(name_);
     connectionString_ = QStringLiteral("Provider=<-prod->;Data Source=<-DB->;Persist Security Info=False")
@@ -72,11 +72,11 @@ int clsAdo::OpenFile(const QString& spFileName, const QString& DAOClassID) {
     db.setDatabaseName(spFileName);
     if (!db.open()) {
         common::showMessage(QStringLiteral("Open Map DataBase Error.") + db.lastError().text());
-        return mapdb::enError;
+        return enError;
     }
-    if (CheckDB()) return mapdb::enOk;
+    if (CheckDB()) return enOk;
     Close();
-    return mapdb::enCancel;
+    return enCancel;
 }
 
 bool clsAdo::CheckDB() {
@@ -124,11 +124,11 @@ std::unique_ptr<clsRecordset> clsAdo::readInRolledBackTransaction(const QString&
 }
 
 int clsAdo::Execute(const QString& spUpDateDeleteSql) {
-    if (!isOpen()) return mapdb::enCancel;
+    if (!isOpen()) return enCancel;
     QSqlQuery q(QSqlDatabase::database(name_, false));
     if (!q.exec(spUpDateDeleteSql)) {
         common::showMessage(QStringLiteral("Run Operoate Error."));
-        return mapdb::enError;
+        return enError;
     }
-    return mapdb::enOk;
+    return enOk;
 }

@@ -34,17 +34,17 @@ void clsDao::Close() {
 }
 
 int clsDao::OpenFile(const QString& spFileName, const QString&) {
-    if (spFileName.trimmed().isEmpty() || !QFileInfo(spFileName).isFile()) return mapdb::enError;
+    if (spFileName.trimmed().isEmpty() || !QFileInfo(spFileName).isFile()) return enError;
     Close();
     const QByteArray path = spFileName.toUtf8();
     if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         common::showMessage(QStringLiteral("Open Map DataBase Error.") + QString::fromUtf8(sqlite3_errmsg(db_)));
         Close();
-        return mapdb::enError;
+        return enError;
     }
-    if (CheckDB()) return mapdb::enOk;
+    if (CheckDB()) return enOk;
     Close();
-    return mapdb::enCancel;
+    return enCancel;
 }
 
 bool clsDao::CheckDB() {
@@ -78,10 +78,10 @@ std::unique_ptr<clsRecordset> clsDao::GetData(const QString& spSql) {
 }
 
 int clsDao::Execute(const QString& spUpDateDeleteSql) {
-    if (!db_) return mapdb::enCancel;
+    if (!db_) return enCancel;
     if (sqlite3_exec(db_, spUpDateDeleteSql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         common::showMessage(QStringLiteral("Run Operoate Error."));
-        return mapdb::enError;
+        return enError;
     }
-    return mapdb::enOk;
+    return enOk;
 }

@@ -28,8 +28,8 @@ bool clsEC_Map::OpenDataBySql(const QString& spSql) {
 bool clsEC_Map::OpenData(const QList<qint32>* ocoll, int enSearchLanguage) {
     common::busyTick(1);
     switch (enSearchLanguage) {
-    case mapdb::enEnglishQueryChinese: return open(kSelect + keyClause(ocoll, QStringLiteral("Eid")));
-    case mapdb::enChineseQueryEnglish: return open(kSelect + keyClause(ocoll, QStringLiteral("Cid")));
+    case enEnglishQueryChinese: return open(kSelect + keyClause(ocoll, QStringLiteral("Eid")));
+    case enChineseQueryEnglish: return open(kSelect + keyClause(ocoll, QStringLiteral("Cid")));
     default: drop(); return false;
     }
 }
@@ -37,8 +37,8 @@ bool clsEC_Map::OpenData(const QList<qint32>* ocoll, int enSearchLanguage) {
 bool clsEC_Map::OpenDataBySearch(const QList<qint32>* ocoll, int enSearchLanguage) {
     common::busyTick(1);
     switch (enSearchLanguage) {
-    case mapdb::enEnglishQueryChinese: return open(kSelect + keyClause(ocoll, QStringLiteral("Eid")));
-    case mapdb::enChineseQueryEnglish:
+    case enEnglishQueryChinese: return open(kSelect + keyClause(ocoll, QStringLiteral("Eid")));
+    case enChineseQueryEnglish:
         return open(kSelect + QStringLiteral(" Where eid in (Select eid from EC_Map ") +
                     keyClause(ocoll, QStringLiteral("Cid")) + u')');
     default: drop(); return false;

@@ -194,16 +194,23 @@ TEST(ServerStartUp, MissingDataFilesEndTheServerWithTheirMessage) {
         std::vector<const char*> remove;
         bool wordExe;
         const char* message;
+        bool damagedDatabase = false;
     };
     const Case cases[] = {
         {{"WordMapDB.mdb"}, false, "Lost File WordMapDb.mdb,Please install Product. "},
         {{"WordMapDB.mdb"}, true, "数据解压缩完毕,请重新启动程序."},
         {{"language1.lib"}, false, "Lost File language1.lbi,Please install Product. "},
         {{"language2.lib"}, false, "Lost File language2.lbi,Please install Product. "},
+        {{}, false, "/Word/WordMapDB.mdb File Open Error.", true},
     };
     for (const Case& c : cases) {
         ServerFolder folder;
         for (const char* f : c.remove) QFile::remove(folder.wordDir() + u'/' + QLatin1String(f));
+        if (c.damagedDatabase) {
+            QFile db(folder.wordDir() + QStringLiteral("/WordMapDB.mdb"));
+            ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            db.write("this is not a database of this system");
+        }
         const QString marker = folder.binDir() + QStringLiteral("/unpacked");
         if (c.wordExe) {
             QFile::copy(folder.program(), folder.binDir() + QStringLiteral("/word.exe"));

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Sets everything up, then runs the main program. Until the reader lands, that is the word
-# library inspector on a small demonstration library written by the project itself.
+# Sets everything up, then glosses a short sample text with the reader and shows its first
+# page. The reader reaches the dictionary server over the session bus; without one, a bus is
+# started for this run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 
-inspect=$build/bin/libinspect
-lib=$build/demo/language1.lib
-mkdir -p "$(dirname "$lib")"
-"$inspect" build "$lib" english "$root/dictserver/tools/libinspect/demo/english.tsv"
-"$inspect" info "$lib"
-echo "--- words beginning with \"book\":"
-"$inspect" find "$lib" left book
-echo "--- base form of \"stopped\":"
-"$inspect" expand "$lib" stopped
-"$inspect" verify "$lib"
+# Let the session bus start the dictionary server from this build.
+services=${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services
+mkdir -p "$services"
+cp "$build"/bin/dbus-services/*.service "$services"/
+
+out=$build/sample
+mkdir -p "$out"
+glossAndShow() {
+    "$build/bin/tarnlow" new "$root/reader/app/sample/sample.txt" "$out/sample.QDW" --xml "$out/sample.xml" --fill-all
+    "$build/bin/tarnlow" show "$out/sample.QDW" --page 1
+}
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    glossAndShow
+else
+    export -f glossAndShow
+    export root build out
+    dbus-run-session -- bash -c glossAndShow
+fi

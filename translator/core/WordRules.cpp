@@ -24,21 +24,32 @@ constexpr QStringView kStopMarks = u"：；，‘？！。";
 
 }  // namespace
 
-QStringList SplitWords(QStringView text) {
-    QStringList tokens;
-    QString current;
-    for (QChar c : text) {
+Words CutWords(QStringView text) {
+    Words words;
+    words.text.resize(text.size());
+    QChar* out = words.text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t l = common::lowerUnit(c.unicode());
         if (isWordChar(l)) {
-            current += c;
+            out[i] = c;
         } else if (l >= 128 || !kIsSeparator[l]) {
-            current += QChar(l);
+            out[i] = QChar(l);
         } else {
-            if (!current.isEmpty()) tokens << std::exchange(current, QString());
-            tokens << QString(QChar(l));
+            if (i > (words.ends.empty() ? 0 : words.ends.back())) words.ends.push_back(i);
+            out[i] = QChar(l);
+            words.ends.push_back(i + 1);
         }
     }
-    if (!current.isEmpty()) tokens << current;
+    if (text.size() > (words.ends.empty() ? 0 : words.ends.back())) words.ends.push_back(text.size());
+    return words;
+}
+
+QStringList SplitWords(QStringView text) {
+    const Words words = CutWords(text);
+    QStringList tokens;
+    tokens.reserve(words.size());
+    for (qsizetype i = 0; i < words.size(); ++i) tokens << words[i].toString();
     return tokens;
 }
 

@@ -147,58 +147,60 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
     progress.step = 2;
     const QString text = node->type == XML_TEXT_NODE ? page.nodeValue(node) : page.innerText(node);
     progress.step = 3;
-    const QStringList tokens = wordrules::SplitWords(text);
+    const wordrules::Words tokens = wordrules::CutWords(text);
     progress.step = 4;
+    const int count = int(tokens.size());
     QString newText;
     newText.reserve(text.size() * 2);
-    for (int j = 0; j < tokens.size(); ++j) {
+    for (int j = 0; j < count; ++j) {
         progress.step = 5;
         progress.token = j + 1;
-        const QString& t = tokens[j];
+        const QStringView t = tokens[j];
         if (reportTokens && (j + 1) % 10 == 0)
             page.setStatus(QStringLiteral("翻译第三步==>输出译文 ") +
-                           QString::number(PageCollector::percent(j + 1, int(tokens.size()))) + u'%');
+                           QString::number(PageCollector::percent(j + 1, count)) + u'%');
         const int k = progress.outlineNumber++;
         auto useCached = [&](const clsItem& cached) {
             newText += t;
-            if (!cached.sCh.isEmpty()) newText += u'(' + cached.sCh + u')';
+            if (!cached.sCh.isEmpty()) newText.append(u'(').append(cached.sCh).append(u')');
             if (pass == Pass::AsText)
-                progress.outline += cached.sCh.isEmpty() ? pageparts::escapeHtml(t)
-                                                         : pageparts::outlineEntry(k, t, cached.sCh);
+                progress.outline += cached.sCh.isEmpty() ? pageparts::escapeHtml(t.toString())
+                                                         : pageparts::outlineEntry(k, t.toString(), cached.sCh);
         };
-        if (const auto known = spellingCache_.constFind(t); known != spellingCache_.cend()) {
-            useCached(*known);
+        if (const auto known = spellingCache_.find(t); known != spellingCache_.end()) {
+            useCached(known->second);
             continue;
         }
+        const QString spelling = t.toString();
         const QString lower = common::lowerCase(t);
         const QString key = wordrules::MakeWordKey(lower);
         if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
-            spellingCache_.insert(t, *cached);
+            spellingCache_.emplace(spelling, *cached);
             useCached(*cached);
             continue;
         }
         clsItem item{{}, {}, lower, key};
         progress.step = 6;
-        const std::vector<cAWord> found = lookUp(t);
+        const std::vector<cAWord> found = lookUp(spelling);
         progress.step = 110;
         if (!found.empty()) {
             progress.step = 111;
             item.sChinese = found[0].sChinese;
             item.sCh = wordrules::GetFirstMeaning(item.sChinese);
-            oXMLDoc->AddWordToList(t, found[0].sChinese);
+            oXMLDoc->AddWordToList(spelling, found[0].sChinese);
             if (pass == Pass::All && found.size() > 1) {
                 item.sChinese += u';' + found[1].sChinese;
-                oXMLDoc->AddWordToList(t, found[1].sChinese);
+                oXMLDoc->AddWordToList(spelling, found[1].sChinese);
             }
-            newText += t + u'(' + item.sCh + u')';
-            if (pass == Pass::AsText) progress.outline += pageparts::outlineEntry(k, t, item.sChinese);
+            newText.append(t).append(u'(').append(item.sCh).append(u')');
+            if (pass == Pass::AsText) progress.outline += pageparts::outlineEntry(k, spelling, item.sChinese);
         } else {
-            oXMLDoc->AddWordToList(t, QStringLiteral("-"));
+            oXMLDoc->AddWordToList(spelling, QStringLiteral("-"));
             newText += t;
-            if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(t);
+            if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
         colWordCache.insert(key, item);
-        spellingCache_.insert(t, item);
+        spellingCache_.emplace(spelling, item);
     }
     progress.step = 112;
     if (newText != text) page.setInnerText(node, newText);

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class clsTamsynTransLate {
 public:
@@ -53,8 +54,13 @@ private:
     std::unique_ptr<XmlDocument> oXMLDoc;
     QHash<QString, clsItem> colWordCache;
     // The entry of colWordCache for each spelling met in the pass, so that a token's key (made
-    // from its lower-cased spelling) is made once per spelling, not once per token.
-    QHash<QString, clsItem> spellingCache_;
+    // from its lower-cased spelling) is made once per spelling, not once per token. Found by a
+    // view of the token: no string is made for a token already met.
+    struct SpellingHash {
+        using is_transparent = void;
+        size_t operator()(QStringView spelling) const noexcept { return qHash(spelling); }
+    };
+    std::unordered_map<QString, clsItem, SpellingHash, std::equal_to<>> spellingCache_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
     cUser oUser;
     std::unique_ptr<cWordSearch> oWordSearch;

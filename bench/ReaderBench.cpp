@@ -1,0 +1,148 @@
+// The reader's core on a whole book with the full dictionary (in this process): tokenize,
+// match, fill every page, save and load, beside writing and reading the same bytes at once.
+#include "dictserver/interface/InProcessServer.h"
+#include "reader/app/TextInput.h"
+#include "reader/client/clsSearchWord.h"
+#include "reader/core/clsDocument.h"
+#include "reader/core/clsFileExp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString book() {
+    static QString text = [] {
+        QString t, error;
+        textinput::readText(QStringLiteral(SHARED_DATA_DIR "/books/pride-and-prejudice.txt"), t, error);
+        return t;
+    }();
+    return text;
+}
+
+clsSearchWord& dictionary() {
+    static clsSearchWord search([] {
+        clsSearchWord::Hooks h;
+        h.createServer = [](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(QStringLiteral(WORD_DIR)); };
+        h.terminate = [](int) {};
+        return h;
+    }());
+    static bool started = (search.Start(), true);
+    (void)started;
+    return search;
+}
+
+void tokenized(clsDocument& doc) {
+    QString text = book();
+    doc.ProcessFiletoWord(text);
+}
+
+void tokenize(benchmark::State& state) {
+    for (auto _ : state) {
+        clsDocument doc;
+        tokenized(doc);
+        benchmark::DoNotOptimize(doc.Count());
+    }
+}
+BENCHMARK(tokenize)->Unit(benchmark::kMillisecond);
+
+void matchEnglish(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clsDocument doc;
+        tokenized(doc);
+        doc.setDictionary(&dictionary());
+        state.ResumeTiming();
+        doc.MatchEnglish(true);
+    }
+}
+BENCHMARK(matchEnglish)->Unit(benchmark::kMillisecond);
+
+void fillEveryPage(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clsDocument doc;
+        tokenized(doc);
+        doc.setDictionary(&dictionary());
+        doc.MatchEnglish(true);
+        state.ResumeTiming();
+        clsFileExp pager;
+        pager.Init(&doc);
+        QString text;
+        while (auto page = pager.getNextWordList(text))
+            if (page->empty()) break;
+    }
+}
+BENCHMARK(fillEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A matched and filled document, made once.
+clsDocument& filled() {
+    static clsDocument doc;
+    static bool made = [] {
+        tokenized(doc);
+        doc.setDictionary(&dictionary());
+        doc.MatchEnglish(true);
+        clsFileExp pager;
+        pager.Init(&doc);
+        QString text;
+        while (auto page = pager.getNextWordList(text))
+            if (page->empty()) break;
+        return true;
+    }();
+    (void)made;
+    return doc;
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void save(benchmark::State& state) {
+    clsDocument& doc = filled();
+    const QString path = folder().filePath(QStringLiteral("book.QDW"));
+    for (auto _ : state) doc.SaveToFile(path);
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+BENCHMARK(save)->Unit(benchmark::kMillisecond);
+
+void writeSameBytes(benchmark::State& state) {
+    const QByteArray bytes = filled().toQdw();
+    const QString path = folder().filePath(QStringLiteral("plain.bin"));
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(writeSameBytes)->Unit(benchmark::kMillisecond);
+
+void load(benchmark::State& state) {
+    const QString path = folder().filePath(QStringLiteral("book.QDW"));
+    filled().SaveToFile(path);
+    for (auto _ : state) {
+        clsDocument doc;
+        doc.LoadFileFromQDW(path);
+        benchmark::DoNotOptimize(doc.Count());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+BENCHMARK(load)->Unit(benchmark::kMillisecond);
+
+void readSameBytes(benchmark::State& state) {
+    const QString path = folder().filePath(QStringLiteral("book.QDW"));
+    filled().SaveToFile(path);
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll().size());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+BENCHMARK(readSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -153,6 +153,11 @@ QString HtmlPage::innerText(Node node) const {
     return QString::fromUtf8(text);
 }
 
+void HtmlPage::appendInnerText(Node node, QByteArray& out) const {
+    if (node->type == XML_TEXT_NODE) out += reinterpret_cast<const char*>(node->content);
+    else appendText(node, out);
+}
+
 void HtmlPage::detachChildren(Node node) {
     while (Node child = node->children) {
         xmlUnlinkNode(child);

@@ -40,6 +40,8 @@ public:
     static QString className(Node node);
 
     QString innerText(Node node) const;
+    // The same text in UTF-8, added to `out`.
+    void appendInnerText(Node node, QByteArray& out) const;
     // Replaces everything inside the element by one text node.
     void setInnerText(Node node, const QString& text);
     QString nodeValue(Node node) const;

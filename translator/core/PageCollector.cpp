@@ -30,25 +30,23 @@ const QHash<QString, Rule>& kinds() {
 // The trace texts are page text and markup, nearly all ASCII, which the code page keeps as it
 // is. The converter costs hundreds of instructions a character and more a call, so only the
 // other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces).
-QByteArray inCodePage(QStringView text) {
+QByteArray inCodePage(QByteArrayView utf8) {
     QByteArray out;
-    out.reserve(text.size());
-    QHash<QStringView, QByteArray> converted;
-    for (qsizetype i = 0; i < text.size();) {
-        const bool ascii = text[i].unicode() < 0x80;
-        qsizetype end = i;
-        while (end < text.size() && (text[end].unicode() < 0x80) == ascii) ++end;
-        const QStringView run = text.sliced(i, end - i);
+    out.reserve(utf8.size());
+    QHash<QByteArrayView, QByteArray> converted;
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    for (auto at = utf8.begin(); at != utf8.end();) {
+        const bool ascii = isAscii(*at);
+        const auto end = std::find_if(at, utf8.end(), [&](char c) { return isAscii(c) != ascii; });
+        const QByteArrayView run(at, end);
         if (ascii) {
-            const qsizetype at = out.size();
-            out.resize(at + run.size());
-            std::transform(run.begin(), run.end(), out.data() + at, [](QChar c) { return char(c.unicode()); });
+            out += run;
         } else {
             auto known = converted.constFind(run);
-            if (known == converted.cend()) known = converted.insert(run, common::toCodePage(run));
+            if (known == converted.cend()) known = converted.insert(run, common::toCodePage(QString::fromUtf8(run)));
             out += *known;
         }
-        i = end;
+        at = end;
     }
     return out;
 }
@@ -79,7 +77,7 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
 
     const std::vector<HtmlPage::Descendant> all = page_.All(body);
     const int length = int(all.size());
-    QString skipped;
+    QByteArray skipped;  // UTF-8
     int insideTaken = 0;  // end of the subtree of the last node taken
     for (int p = 0; p < length; ++p) {
         if (p % 10 == 0)
@@ -94,8 +92,9 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
             insideTaken = entry.end;
             if (onTaken) onTaken(entry.node, p, length);
         } else if (!known) {
-            skipped += QStringLiteral("\r\n") + kindName + QStringLiteral("----") + page_.innerText(entry.node) +
-                       QStringLiteral("<|> ") + QString::number(entry.elements);
+            skipped += "\r\n" + kindName.toUtf8() + "----";
+            page_.appendInnerText(entry.node, skipped);
+            skipped += "<|> " + QByteArray::number(entry.elements);
         }
     }
     page_.setStatus(QStringLiteral("翻译第二步==>网页内容收集: 100% 内容收集完毕！"));
@@ -103,12 +102,12 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
     return list;
 }
 
-void PageCollector::WriteTraceFile(const QString& text, TraceFile which) {
+void PageCollector::WriteTraceFile(QByteArrayView utf8, TraceFile which) {
     const QString folder = systemfolders::traceFolder();
     QDir().mkpath(folder);
     QSaveFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(inCodePage(text));
+        file.write(inCodePage(utf8));
         file.commit();
     }
 }

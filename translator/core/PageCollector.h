@@ -18,8 +18,8 @@ public:
     // trace file novel.txt.
     std::vector<HtmlPage::Node> CollectFromBody(const std::function<void(HtmlPage::Node, int position, int length)>& onTaken = {});
 
-    // The text in the code page, replacing the file; failures are ignored.
-    static void WriteTraceFile(const QString& text, TraceFile which);
+    // The UTF-8 text in the code page, replacing the file; failures are ignored.
+    static void WriteTraceFile(QByteArrayView utf8, TraceFile which);
 
     // The walk's progress as a whole percentage, halves to even.
     static int percent(int position, int length);

@@ -223,7 +223,7 @@ bool clsTamsynTransLate::finishPage(HtmlPage& page, Pass pass, bool saved, const
     QString after = QStringLiteral("<br><br><br>");
     if (pass == Pass::AsText) after += pageparts::outlinePart(outline);
     page.wrapBody(before, after);
-    PageCollector::WriteTraceFile(QString::fromUtf8(page.bodyMarkup()), PageCollector::TraceFile::Page);
+    PageCollector::WriteTraceFile(page.bodyMarkup(), PageCollector::TraceFile::Page);
     return saved;
 }
 

@@ -64,7 +64,7 @@ void openDataBySearch(benchmark::State& state) {
     long rows = 0;
     for (auto _ : state) {
         clsEC_Map map(db);
-        map.OpenDataBySearch(&ids, mapdb::enEnglishQueryChinese);
+        map.OpenDataBySearch(&ids, enEnglishQueryChinese);
         rows = map.Count();
         benchmark::DoNotOptimize(rows);
     }

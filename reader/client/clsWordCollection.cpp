@@ -89,20 +89,11 @@ QString clsWordCollection::chineseText(qint32 id) {
     return text;
 }
 
-template <class Table, class Read>
-QString clsWordCollection::tableText(Table& table, const char* column, qint32 id, Read read) {
-    table.setFilter(QStringLiteral("%1=%2").arg(QLatin1String(column)).arg(id));
-    return table.Count() > 0 ? read(table) : QString();
-}
-
-QString clsWordCollection::classAbbreviation(qint32 cxa) {
-    if (!dict_.WordClassA) return {};
-    return tableText(*dict_.WordClassA, "aid", cxa, [](clsCXA& t) { return t.Eng(); });
-}
+QString clsWordCollection::classAbbreviation(qint32 cxa) { return dict_.codeTexts().classAbbreviation.value(cxa); }
+QString clsWordCollection::classB(qint32 cxb) { return dict_.codeTexts().classB.value(cxb); }
 
 QString clsWordCollection::transcription(qint32 pronId) {
-    if (!dict_.PronTable || pronId <= 0) return {};
-    return tableText(*dict_.PronTable, "id", pronId, [](clsPron& t) { return t.abc(); });
+    return pronId > 0 ? dict_.codeTexts().transcription.value(pronId) : QString();
 }
 
 qint32 clsWordCollection::Count() { return map_ ? qint32(map_->cursor().Count()) : 0; }
@@ -255,9 +246,7 @@ QString clsWordCollection::MapAllExpantion(qint32 id, const QString& nodeText, b
         const QString label = classAbbreviation(rows->CXA());
         const QString key = label.isEmpty() ? QStringLiteral("_") : label;
         QString entry = word;
-        if (meaningSide && rows->CXB() != 0 && dict_.WordClassB)
-            entry += u'(' + tableText(*dict_.WordClassB, "bid", rows->CXB(), [](clsCXB& t) { return t.Text(); }) +
-                     QStringLiteral(")    ");
+        if (meaningSide && rows->CXB() != 0) entry += u'(' + classB(rows->CXB()) + QStringLiteral(")    ");
         if (withPron && rows->PronID() > 0)
             entry += kPhoneticSpace + kPhoneticOpen + transcription(rows->PronID()) + QStringLiteral("</Font>/");
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.key == key; });

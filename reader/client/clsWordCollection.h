@@ -44,10 +44,8 @@ private:
     void initialise(std::unique_ptr<MapRows> map);
     QString englishText(qint32 id);
     QString chineseText(qint32 id);
-    // The first row of a code table under "column=id", read by `read`; empty when none matches.
-    template <class Table, class Read>
-    QString tableText(Table& table, const char* column, qint32 id, Read read);
     QString classAbbreviation(qint32 cxa);
+    QString classB(qint32 cxb);
     QString transcription(qint32 pronId);
 
     DictionaryRefs& dict_;

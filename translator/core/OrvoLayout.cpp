@@ -5,16 +5,18 @@
 
 namespace orvo {
 
+std::optional<std::string_view> asciiText(const char* at, int width) {
+    for (int i = 0; i < width; ++i)
+        if (static_cast<unsigned char>(at[i]) >= 0x80 || at[i] == '\0') return std::nullopt;
+    int begin = 0, end = width;
+    while (begin < end && at[begin] == ' ') ++begin;
+    while (end > begin && at[end - 1] == ' ') --end;
+    return std::string_view(at + begin, end - begin);
+}
+
 QString readText(const char* at, int width) {
     // Most fields are plain ASCII: no code page conversion needed for them.
-    int begin = 0, end = width;
-    bool ascii = true;
-    for (int i = 0; i < width && ascii; ++i) ascii = static_cast<unsigned char>(at[i]) < 0x80 && at[i] != '\0';
-    if (ascii) {
-        while (begin < end && at[begin] == ' ') ++begin;
-        while (end > begin && at[end - 1] == ' ') --end;
-        return QString::fromLatin1(at + begin, end - begin);
-    }
+    if (const auto ascii = asciiText(at, width)) return QString::fromLatin1(ascii->data(), qsizetype(ascii->size()));
     QByteArray bytes(at, width);
     bytes.replace('\0', QByteArray());
     return common::trimSpaces(common::fromCodePage(std::string_view(bytes.constData(), bytes.size())));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace orvo {
 
@@ -20,6 +22,9 @@ inline void writeInt(char* at, qint32 value) { qToLittleEndian<qint32>(value, at
 
 // A fixed-width text field: NUL characters removed, spaces trimmed at both ends.
 QString readText(const char* at, int width);
+// The text of a field that holds only ASCII and no NUL, trimmed as readText trims it, read in
+// place; nothing for any other field.
+std::optional<std::string_view> asciiText(const char* at, int width);
 // The field's bytes in the code page, space-padded; false when the text does not fit.
 bool writeText(char* at, int width, const QString& text);
 

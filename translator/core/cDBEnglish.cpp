@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 void cDBEnglish::setEnglishDBFile(const QString& path) {
@@ -53,6 +54,17 @@ QString cDBEnglish::lowerWordAt(qint32 position) const {
     return common::lowerCase(orvo::readText(at, orvo::kWordText));
 }
 
+int cDBEnglish::compareWordAt(qint32 position, QStringView word) const {
+    const auto ascii = orvo::asciiText(data_.constData() + qsizetype(position) * orvo::kWordRecord + 4, orvo::kWordText);
+    if (!ascii) return lowerWordAt(position).compare(word);
+    const qsizetype length = std::min(qsizetype(ascii->size()), word.size());
+    for (qsizetype i = 0; i < length; ++i) {
+        const int difference = int(common::lowerUnit(static_cast<unsigned char>((*ascii)[i]))) - int(word[i].unicode());
+        if (difference != 0) return difference;
+    }
+    return int(qsizetype(ascii->size()) - word.size());
+}
+
 cWordEnglish cDBEnglish::recordAt(qint32 position) const {
     const char* at = data_.constData() + qsizetype(position) * orvo::kWordRecord;
     return {orvo::readInt(at), orvo::readText(at + 4, orvo::kWordText),
@@ -91,10 +103,10 @@ std::vector<cWordEnglish> cDBEnglish::FindInTable(const QString& spEngWord, Matc
         qint32 lo = from, hi = to + 1;
         while (lo < hi) {
             const qint32 mid = lo + (hi - lo) / 2;
-            if (lowerWordAt(mid) < spEngWord) lo = mid + 1;
+            if (compareWordAt(mid, spEngWord) < 0) lo = mid + 1;
             else hi = mid;
         }
-        for (qint32 i = lo; i <= to && lowerWordAt(i) == spEngWord; ++i) found.push_back(recordAt(i));
+        for (qint32 i = lo; i <= to && compareWordAt(i, spEngWord) == 0; ++i) found.push_back(recordAt(i));
         return found;
     }
     for (qint32 i = from; i <= to; ++i) {

@@ -33,6 +33,9 @@ public:
 
 private:
     QString lowerWordAt(qint32 position) const;
+    // lowerWordAt(position) compared with `word` as strings compare, without making the string
+    // for an ASCII record: the exact search compares a dozen records per word.
+    int compareWordAt(qint32 position, QStringView word) const;
     cWordEnglish recordAt(qint32 position) const;
     void computePartition();
 

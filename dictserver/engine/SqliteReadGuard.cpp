@@ -37,3 +37,45 @@ bool isSingleReadStatement(sqlite3* db, sqlite3_stmt* stmt, const char* tail) {
     }
     return true;
 }
+
+namespace {
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default: return {};
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql) {
+    const QByteArray sql = spSql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    {
+        SqliteReadGuard guard(db);
+        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK ||
+            !isSingleReadStatement(db, stmt, tail)) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+    }
+    const int width = sqlite3_column_count(stmt);
+    QStringList columns;
+    for (int i = 0; i < width; ++i) columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    std::vector<QVariant> cells;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        for (int i = 0; i < width; ++i) cells.push_back(columnValue(stmt, i));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE || cells.empty()) return nullptr;
+    return std::make_unique<clsRecordset>(std::move(columns), std::move(cells));
+}

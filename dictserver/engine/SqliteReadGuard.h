@@ -1,6 +1,10 @@
 #pragma once
 // Makes SQLite compile only statements that read, for as long as the guard lives. Statements
 // that write, attach files, change pragmas or open transactions fail to prepare.
+#include "dictserver/engine/clsRecordset.h"
+
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,3 +22,7 @@ private:
 // A prepared statement is acceptable as a client's query only when SQLite itself calls it
 // read-only and nothing but comments or blanks follow it.
 bool isSingleReadStatement(sqlite3* db, sqlite3_stmt* stmt, const char* tail);
+
+// Runs one client query on an open SQLite connection: all its rows, or nothing when the
+// statement would write, fails, or finds no row. Both access classes read SQLite through it.
+std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& sql);

@@ -91,19 +91,11 @@ std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
     return readInRolledBackTransaction(spSql);
 }
 
-// SQLite: the same read-only compile as clsDao, on the driver's own handle.
+// SQLite: the same read as clsDao, on the driver's own connection (much faster than fetching
+// every cell through the driver's query object).
 std::unique_ptr<clsRecordset> clsAdo::readSqlite(const QString& sql) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
-    sqlite3* handle = nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*");
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    {
-        SqliteReadGuard guard(handle);
-        if (!q.prepare(sql)) return nullptr;  // the driver refuses a second statement itself
-    }
-    sqlite3_stmt* stmt = nativeHandle<sqlite3_stmt>(q.result()->handle(), "sqlite3_stmt*");
-    if (!isSingleReadStatement(handle, stmt, nullptr) || !q.exec()) return nullptr;
-    return collect(q);
+    return readOnlyQuery(nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*"), sql);
 }
 
 // Other servers: the query runs in a transaction that is always rolled back, read-only where

@@ -51,12 +51,16 @@ bool ServerState::start() {
         showMessage(QStringLiteral("No Find Ado Or Dao Database Support.You Must install mdac_type.exe."));
         return false;
     }
-    if (access_->OpenFile(databasePath_, QString()) != 1) {
-        showMessage(databasePath_ + QStringLiteral(" File Open Error."));
-        return false;
-    }
-    if (!access_->CheckDB()) {
+    // Opening verifies the database already (0: it opened but is not ours); checking again
+    // would count every pairing a second time.
+    switch (access_->OpenFile(databasePath_, QString())) {
+    case enOk:
+        break;
+    case enCancel:
         showMessage(databasePath_ + QStringLiteral(" File Error,this is not Product File."));
+        return false;
+    default:
+        showMessage(databasePath_ + QStringLiteral(" File Open Error."));
         return false;
     }
 

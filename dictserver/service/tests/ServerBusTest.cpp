@@ -194,22 +194,35 @@ TEST(ServerStartUp, MissingDataFilesEndTheServerWithTheirMessage) {
         std::vector<const char*> remove;
         bool wordExe;
         const char* message;
-        bool damagedDatabase = false;
+        const char* database = nullptr;  // replaces WordMapDB.mdb
     };
     const Case cases[] = {
         {{"WordMapDB.mdb"}, false, "Lost File WordMapDb.mdb,Please install Product. "},
         {{"WordMapDB.mdb"}, true, "数据解压缩完毕,请重新启动程序."},
         {{"language1.lib"}, false, "Lost File language1.lbi,Please install Product. "},
         {{"language2.lib"}, false, "Lost File language2.lbi,Please install Product. "},
-        {{}, false, "/Word/WordMapDB.mdb File Open Error.", true},
+        {{}, false, "/Word/WordMapDB.mdb File Open Error.", "folder"},
+        {{}, false, "/Word/WordMapDB.mdb File Error,this is not Product File.", "this is not a database"},
+        {{}, false, "/Word/WordMapDB.mdb File Error,this is not Product File.", "sqlite"},
     };
     for (const Case& c : cases) {
         ServerFolder folder;
         for (const char* f : c.remove) QFile::remove(folder.wordDir() + u'/' + QLatin1String(f));
-        if (c.damagedDatabase) {
-            QFile db(folder.wordDir() + QStringLiteral("/WordMapDB.mdb"));
-            ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            db.write("this is not a database of this system");
+        if (c.database) {
+            const QString path = folder.wordDir() + QStringLiteral("/WordMapDB.mdb");
+            QFile::remove(path);
+            if (QByteArray(c.database) == "folder") {
+                ASSERT_TRUE(QDir().mkpath(path));
+            } else if (QByteArray(c.database) == "sqlite") {
+                // A database, but not one of ours: no pairing tables.
+                QProcess sqlite;
+                sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("create table other(x);")});
+                ASSERT_TRUE(sqlite.waitForFinished(10'000));
+            } else {
+                QFile db(path);
+                ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+                db.write(c.database);
+            }
         }
         const QString marker = folder.binDir() + QStringLiteral("/unpacked");
         if (c.wordExe) {

@@ -136,6 +136,7 @@ void clsTamsynTransLate::startOutput(HtmlPage& page) {
     page.setStatus(QStringLiteral("翻译第三步==>输出译文....."));
     colWordCache.clear();
     spellingCache_.clear();
+    spellings_.clear();
     oWordSearch->epEnum = MatchMode::Exact;
     oWordSearch->CheckFiles(mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_);
     if (!oXMLDoc) oXMLDoc = std::make_unique<XmlDocument>();
@@ -167,15 +168,16 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
                 progress.outline += cached.sCh.isEmpty() ? pageparts::escapeHtml(t.toString())
                                                          : pageparts::outlineEntry(k, t.toString(), cached.sCh);
         };
-        if (const auto known = spellingCache_.find(t); known != spellingCache_.end()) {
-            useCached(known->second);
+        if (const auto known = spellingCache_.constFind(t); known != spellingCache_.cend()) {
+            useCached(*known);
             continue;
         }
         const QString spelling = t.toString();
+        spellings_.push_back(spelling);  // holds the text that the cache's key views
         const QString lower = common::lowerCase(t);
         const QString key = wordrules::MakeWordKey(lower);
         if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
-            spellingCache_.emplace(spelling, *cached);
+            spellingCache_.insert(spellings_.back(), *cached);
             useCached(*cached);
             continue;
         }
@@ -200,7 +202,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
         colWordCache.insert(key, item);
-        spellingCache_.emplace(spelling, item);
+        spellingCache_.insert(spellings_.back(), item);
     }
     progress.step = 112;
     if (newText != text) page.setInnerText(node, newText);

@@ -14,7 +14,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class clsTamsynTransLate {
 public:
@@ -54,13 +54,10 @@ private:
     std::unique_ptr<XmlDocument> oXMLDoc;
     QHash<QString, clsItem> colWordCache;
     // The entry of colWordCache for each spelling met in the pass, so that a token's key (made
-    // from its lower-cased spelling) is made once per spelling, not once per token. Found by a
-    // view of the token: no string is made for a token already met.
-    struct SpellingHash {
-        using is_transparent = void;
-        size_t operator()(QStringView spelling) const noexcept { return qHash(spelling); }
-    };
-    std::unordered_map<QString, clsItem, SpellingHash, std::equal_to<>> spellingCache_;
+    // from its lower-cased spelling) is made once per spelling, not once per token. Keyed by
+    // views of the spellings kept in spellings_, so that a token needs no string to be found.
+    QHash<QStringView, clsItem> spellingCache_;
+    std::vector<QString> spellings_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
     cUser oUser;
     std::unique_ptr<cWordSearch> oWordSearch;

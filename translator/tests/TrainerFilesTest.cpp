@@ -168,6 +168,22 @@ TEST(TrainerFiles, WordAndMeaningSearchEdges) {
     EXPECT_TRUE(withoutMeanings[0].sChinese.isEmpty());
 }
 
+TEST(TrainerFiles, ExactSearchMeetsWordsOfOtherLettersInFileOrder) {
+    // ASCII records are compared where they lie, others as text: the bisection must see one order.
+    std::vector<TrainerWord> words;
+    for (const char* word : {"cafe", "café", "cafés", "cafeteria", "Caf", "naïve", "naive", "zoë", "zoe"})
+        words.push_back({QString::fromUtf8(word), "", {"n. 词"}});
+    TrainerFixture fixture(words);
+    cDBEnglish english;
+    english.setEnglishDBFile(fixture.words() + "wordEnglish.orvo");
+    for (const TrainerWord& word : words) {
+        const auto found = english.FindEnglishWordInMemoryByStr(word.english.toLower(), MatchMode::Exact);
+        ASSERT_EQ(found.size(), 1u) << word.english.toStdString();
+        EXPECT_EQ(found[0].sEnglish, word.english);
+    }
+    EXPECT_TRUE(english.FindEnglishWordInMemoryByStr(u"caf\u00e8"_qs, MatchMode::Exact).empty());
+}
+
 TEST(TrainerFiles, SystemLibraryReaderFallsBackToTheWordFolder) {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/word/";

@@ -34,20 +34,31 @@ const QByteArray& endMarker() {
     return m;
 }
 
+// Fills a buffer sized beforehand, so no field pays for a growth check.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    explicit Writer(char* at) : at_(at) {}
     template <class T>
     void put(T v) {
-        char b[sizeof(T)];
-        qToLittleEndian(v, b);
-        out_.append(b, sizeof(T));
+        qToLittleEndian(v, at_);
+        at_ += sizeof(T);
     }
-    void zeros(int n) { out_.append(n, '\0'); }
-    void bytes(const QByteArray& b) { out_.append(b); }
+    void put(const qint32* v, qsizetype n) {
+        qToLittleEndian<qint32>(v, n, at_);
+        at_ += n * qsizetype(sizeof(qint32));
+    }
+    void zeros(qsizetype n) {
+        std::memset(at_, 0, size_t(n));
+        at_ += n;
+    }
+    void bytes(QByteArrayView b) {
+        std::memcpy(at_, b.data(), size_t(b.size()));
+        at_ += b.size();
+    }
+    const char* at() const { return at_; }
 
 private:
-    QByteArray& out_;
+    char* at_;
 };
 
 // Reads a file's bytes; past the end every read gives zeros, as a short file must load.
@@ -121,13 +132,12 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString& error) {
 }  // namespace
 
 QByteArray clsDocument::toQdw() const {
-    QByteArray out;
     qsizetype size = kHeaderSize + kBoundCount * 4 + kReservedASize + 2 * kMarkerSize + kReservedBFixed + 2 +
                      qsizetype(t_.serial.size()) * kSerialSize + qsizetype(t_.chinese.size()) * kChineseSize +
                      qsizetype(t_.story.size()) * kStorySize + qsizetype(t_.english.size()) * kEnglishSize;
     for (const doc::ValueRow& v : t_.values) size += 4 + 2 + (v.filled ? 8 + v.bytes.size() : 0);
-    out.reserve(size);
-    Writer w(out);
+    QByteArray out(size, Qt::Uninitialized);
+    Writer w(out.data());
     w.bytes(QByteArrayLiteral(".QDW"));
     w.zeros(kHeaderSize - 4);
     const qint32 bounds[kBoundCount] = {0, Count(), ChineseCount(), qint32(t_.story.size()) - 1, 0, thisEnglishCount(),
@@ -165,7 +175,7 @@ QByteArray clsDocument::toQdw() const {
         w.put(r.id);
         w.put(r.value);
         w.put(r.dictEnglish);
-        for (qint32 m : r.map) w.put(m);
+        w.put(r.map.data(), qsizetype(r.map.size()));
         w.put(r.abc);
         w.put(r.firstChinese);
         w.zeros(3);
@@ -180,6 +190,7 @@ QByteArray clsDocument::toQdw() const {
     }
     w.zeros(kReservedBFixed + 2);
     w.bytes(endMarker());
+    Q_ASSERT(w.at() == out.constEnd());
     return out;
 }
 

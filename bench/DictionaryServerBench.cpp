@@ -4,8 +4,11 @@
 //   bench/run-server-bench.sh
 #include "EcdictCsv.h"
 #include "common/bus/PrivateBus.h"
+#include "dictserver/engine/clsDao.h"
 #include "dictserver/engine/clsEC_Map.h"
+#include "dictserver/engine/clsPron.h"
 #include "dictserver/interface/BusServer.h"
+#include "dictserver/interface/RowsBlob.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,6 +128,35 @@ void BM_RecordSet10kRows(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_RecordSet10kRows)->Unit(benchmark::kMillisecond);
+
+// The whole transcription table, as a client opens it at start-up.
+void BM_WholeTranscriptionTable(benchmark::State& state) {
+    if (!server().server) return state.SkipWithError("no server");
+    long rows = 0;
+    for (auto _ : state) {
+        clsPron table(server().server->mapData());
+        table.OpenData();
+        rows = table.Count();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_WholeTranscriptionTable)->Unit(benchmark::kMillisecond);
+
+// Where the time of a large record set goes: the read, and the rows packed and unpacked.
+void BM_TranscriptionRowsInProcess(benchmark::State& state) {
+    clsDao db;
+    if (db.OpenFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Word/WordMapDB.mdb"), {}) != 1)
+        return state.SkipWithError("no map database");
+    const QString sql = QStringLiteral("Select * From abc");
+    for (auto _ : state) {
+        auto rows = db.GetData(sql);
+        if (state.range(0) == 0) continue;
+        const QByteArray blob = rowsToBlob(rows.get());
+        if (state.range(0) == 1) continue;
+        benchmark::DoNotOptimize(rowsFromBlob(blob));
+    }
+}
+BENCHMARK(BM_TranscriptionRowsInProcess)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // dictd serving the same headwords, built with dictfmt, asked by the `dict` command.
 struct Dictd {

@@ -18,7 +18,7 @@ QString readText(const char* at, int width) {
     // Most fields are plain ASCII: no code page conversion needed for them.
     if (const auto ascii = asciiText(at, width)) return QString::fromLatin1(ascii->data(), qsizetype(ascii->size()));
     QByteArray bytes(at, width);
-    bytes.replace('\0', QByteArray());
+    bytes.removeIf([](char c) { return c == '\0'; });
     return common::trimSpaces(common::fromCodePage(std::string_view(bytes.constData(), bytes.size())));
 }
 

@@ -64,30 +64,34 @@ private:
 // Reads a file's bytes; past the end every read gives zeros, as a short file must load.
 class Reader {
 public:
-    explicit Reader(const QByteArray& in) : in_(in) {}
+    explicit Reader(QByteArrayView in) : in_(in) {}
+    // The next n bytes: in place while the file holds them all, else a zero-padded copy.
+    const char* take(qsizetype n) {
+        const qsizetype at = pos_;
+        pos_ += n;
+        if (n <= in_.size() - at) return in_.data() + at;
+        pad_ = QByteArray(n, '\0');
+        if (at < in_.size()) std::memcpy(pad_.data(), in_.data() + at, size_t(in_.size() - at));
+        return pad_.constData();
+    }
     template <class T>
     T get() {
-        char b[sizeof(T)] = {};
-        take(b, sizeof(T));
-        return qFromLittleEndian<T>(b);
+        return qFromLittleEndian<T>(take(sizeof(T)));
     }
-    QByteArray block(qsizetype n) {
-        QByteArray b(n, '\0');
-        take(b.data(), n);
-        return b;
-    }
+    QByteArrayView block(qsizetype n) { return {take(n), n}; }
     void skip(qsizetype n) { pos_ += n; }
     qsizetype remaining() const { return std::max<qsizetype>(0, in_.size() - pos_); }
 
 private:
-    void take(char* dst, qsizetype n) {
-        const qsizetype have = std::min(n, remaining());
-        if (have > 0) std::memcpy(dst, in_.constData() + pos_, size_t(have));
-        pos_ += n;
-    }
-    const QByteArray& in_;
+    QByteArrayView in_;
     qsizetype pos_ = 0;
+    QByteArray pad_;
 };
+
+template <class T>
+T field(const char* row, int offset) {
+    return qFromLittleEndian<T>(row + offset);
+}
 
 // Characters outside GBK (IPA, for one) become character references; the file declares gb2312.
 void appendXmlText(QByteArray& out, QStringView text) {
@@ -245,50 +249,50 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
     status(QStringLiteral("正在读取文件内容..."));
     if (in.block(kMarkerSize) == startMarker()) {
         for (doc::SerialRow& r : t_.serial) {
-            r.id = in.get<qint32>();
-            r.enType = in.get<quint8>();
-            in.skip(3);
-            r.value = in.get<qint32>();
-            r.english = in.get<qint32>();
-            in.skip(4);
+            const char* row = in.take(kSerialSize);
+            r.id = field<qint32>(row, 0);
+            r.enType = field<quint8>(row, 4);
+            r.value = field<qint32>(row, 8);
+            r.english = field<qint32>(row, 12);
         }
         for (doc::ChineseRow& r : t_.chinese) {
-            r.chid = in.get<qint32>();
-            r.cx = in.get<qint32>();
-            r.chinese = in.get<qint32>();
-            r.bUserDefine = in.get<qint16>();
-            in.skip(2);
-            r.self = in.get<qint32>();
+            const char* row = in.take(kChineseSize);
+            r.chid = field<qint32>(row, 0);
+            r.cx = field<qint32>(row, 4);
+            r.chinese = field<qint32>(row, 8);
+            r.bUserDefine = field<qint16>(row, 12);
+            r.self = field<qint32>(row, 16);
         }
         for (doc::StoryRow& r : t_.story) {
-            r.id = in.get<qint32>();
-            r.token = in.get<qint32>();
-            r.bHideChinese = in.get<qint16>();
-            in.skip(2);
-            r.iUserDefine = in.get<qint32>();
-            r.bUseEnglish = in.get<qint16>();
-            r.firstChinese = in.get<quint8>();
-            in.skip(1);
+            const char* row = in.take(kStorySize);
+            r.id = field<qint32>(row, 0);
+            r.token = field<qint32>(row, 4);
+            r.bHideChinese = field<qint16>(row, 8);
+            r.iUserDefine = field<qint32>(row, 12);
+            r.bUseEnglish = field<qint16>(row, 16);
+            r.firstChinese = field<quint8>(row, 18);
         }
         for (doc::EnglishRow& r : t_.english) {
-            r.id = in.get<qint32>();
-            r.value = in.get<qint32>();
-            r.dictEnglish = in.get<qint32>();
-            for (qint32& m : r.map) m = in.get<qint32>();
+            const char* row = in.take(kEnglishSize);
+            r.id = field<qint32>(row, 0);
+            r.value = field<qint32>(row, 4);
+            r.dictEnglish = field<qint32>(row, 8);
+            qFromLittleEndian<qint32>(row + 12, qsizetype(r.map.size()), r.map.data());
             r.map[0] = std::clamp(r.map[0], 0, doc::kMaxMeanings);
-            r.abc = in.get<qint32>();
-            r.firstChinese = in.get<quint8>();
-            in.skip(3);
+            r.abc = field<qint32>(row, 256);
+            r.firstChinese = field<quint8>(row, 260);
         }
         for (doc::ValueRow& r : t_.values) {
-            r.id = in.get<qint32>();
-            r.filled = in.get<quint16>() == 1;
+            const char* row = in.take(kValueMinSize);
+            r.id = field<qint32>(row, 0);
+            r.filled = field<quint16>(row, 4) == 1;
             if (!r.filled) continue;
             const quint32 count = in.get<quint32>();
             in.skip(4);
             // A count beyond the file's end takes what is left.
-            r.bytes = in.block(std::min<qsizetype>(qsizetype(count), in.remaining()));
-            r.text = common::fromCodePage(std::string_view(r.bytes.constData(), size_t(r.bytes.size())));
+            const QByteArrayView text = in.block(std::min<qsizetype>(qsizetype(count), in.remaining()));
+            r.bytes = text.toByteArray();
+            r.text = common::fromCodePage(std::string_view(text.data(), size_t(text.size())));
         }
         for (qint32 i = 0; i <= bounds[8]; ++i) {
             in.skip(kReservedBFixed);

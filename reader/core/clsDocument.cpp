@@ -223,27 +223,35 @@ QString clsDocument::SearialValue(qint32 i) const {
 }
 
 qint32 clsDocument::storyRowOf(qint32 token) {
-    auto it = occurrenceIndex_.constFind(token);
-    if (it != occurrenceIndex_.constEnd()) return *it;
+    if (size_t(token) >= occurrenceIndex_.size()) occurrenceIndex_.resize(size_t(token) + 1);
+    qint32& indexed = occurrenceIndex_[size_t(token)];
+    if (indexed != 0) return indexed;
     const qint32 row = qint32(t_.story.size());
     doc::StoryRow s;
     s.id = row;
     s.token = token;
     t_.story.push_back(s);
-    occurrenceIndex_.insert(token, row);
+    indexed = row;
     dirty();
     return row;
 }
 
 void clsDocument::rebuildIndexes() {
     meaningIndex_.clear();
-    occurrenceIndex_.clear();
     valueIndex_.clear();
     wordIndex_.clear();
+    meaningIndex_.reserve(qsizetype(t_.chinese.size()));
+    valueIndex_.reserve(qsizetype(t_.values.size()));
+    wordIndex_.reserve(qsizetype(t_.english.size()));
     for (qint32 i = 1; i <= ChineseCount(); ++i)
         if (t_.chinese[size_t(i)].chid != 0 && !meaningIndex_.contains(t_.chinese[size_t(i)].chid))
             meaningIndex_.insert(t_.chinese[size_t(i)].chid, i);
-    for (qint32 i = 1; i < qint32(t_.story.size()); ++i) occurrenceIndex_.insert(t_.story[size_t(i)].token, i);
+    // Only the document's own tokens are ever looked up; a row naming any other is unreachable.
+    occurrenceIndex_.assign(t_.serial.size(), 0);
+    for (qint32 i = 1; i < qint32(t_.story.size()); ++i) {
+        const qint32 token = t_.story[size_t(i)].token;
+        if (token >= 1 && token <= Count()) occurrenceIndex_[size_t(token)] = i;
+    }
     for (qint32 i = 1; i < qint32(t_.values.size()); ++i)
         if (!valueIndex_.contains(t_.values[size_t(i)].text)) valueIndex_.insert(t_.values[size_t(i)].text, i);
     for (qint32 i = 1; i <= thisEnglishCount(); ++i) {

@@ -110,7 +110,7 @@ private:
     QHash<QString, qint32> valueIndex_;                   // exact text -> thisValue row
     QHash<QString, std::shared_ptr<clsWord>> wordIndex_;  // lower-case word -> its word object
     QHash<qint32, qint32> meaningIndex_;                  // dictionary chid -> ChineseDocument row
-    QHash<qint32, qint32> occurrenceIndex_;               // token id -> StoryWord row
+    std::vector<qint32> occurrenceIndex_;                 // token id -> StoryWord row, 0 for none
     qint32 lastChidRow_ = 0;
 
     clsStatePool* pool_ = nullptr;

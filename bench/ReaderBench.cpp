@@ -7,6 +7,7 @@
 #include "reader/core/clsFileExp.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -107,13 +108,15 @@ void save(benchmark::State& state) {
 }
 BENCHMARK(save)->Unit(benchmark::kMillisecond);
 
+// Through QSaveFile as a save is: its new file, flush to disk and rename cost the same either way.
 void writeSameBytes(benchmark::State& state) {
     const QByteArray bytes = filled().toQdw();
     const QString path = folder().filePath(QStringLiteral("plain.bin"));
     for (auto _ : state) {
-        QFile f(path);
+        QSaveFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
+        f.commit();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

@@ -6,6 +6,7 @@
 #include "dictserver/interface/RowsBlob.h"
 #include "dictserver/interface/ServerEnums.h"
 #include "factory_interface.h"
+#include "rows_interface.h"
 
 using LibraryProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsOrvoWordLibraryInterface;
 using ServerProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface;
@@ -111,16 +112,37 @@ private:
     LibraryProxy p_;
 };
 
+// Rows come over the server's private connection when it offers one (large results then
+// skip the bus daemon), else over the bus.
 class BusRows : public MapReader {
 public:
-    BusRows(std::shared_ptr<BusServer::Link> link, ServerProxy& server) : link_(std::move(link)), server_(server) {}
+    BusRows(std::shared_ptr<BusServer::Link> link, ServerProxy& server) : link_(std::move(link)), server_(server) {
+        const QString address = link_->answer(server_.PeerAddress());
+        if (address.isEmpty()) return;
+        peerName_ = QStringLiteral("tarnlow-rows-") + link_->server;
+        QDBusConnection peer = QDBusConnection::connectToPeer(address, peerName_);
+        if (!peer.isConnected()) {
+            QDBusConnection::disconnectFromPeer(peerName_);
+            peerName_.clear();
+            return;
+        }
+        peer_ = std::make_unique<RowsProxy>(QString(), QStringLiteral("/rows"), peer);
+        peer_->setTimeout(bus::kCallTimeoutMs);
+    }
+    ~BusRows() override {
+        peer_.reset();
+        if (!peerName_.isEmpty()) QDBusConnection::disconnectFromPeer(peerName_);
+    }
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override {
-        return rowsFromBlob(link_->answer(server_.GetData(spSql)));
+        return rowsFromBlob(link_->answer(peer_ ? peer_->GetData(spSql) : server_.GetData(spSql)));
     }
 
 private:
+    using RowsProxy = OrgTarnlowRIZEVIDIVAZOZIDIZORowsInterface;
     std::shared_ptr<BusServer::Link> link_;
     ServerProxy& server_;
+    QString peerName_;
+    std::unique_ptr<RowsProxy> peer_;
 };
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "ServerBusObject.h"
 
 #include "LibraryBusObject.h"
+#include "PeerRows.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
-#include "common/BusyTick.h"
 #include "common/MessageBox.h"
-#include "dictserver/interface/RowsBlob.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,8 +14,9 @@ const QString ServerBusObject::EnglishPath = QStringLiteral("/EnglishLib");
 const QString ServerBusObject::ChinesePath = QStringLiteral("/ChineseLib");
 quint64 ServerBusObject::nextLibrary_ = 0;
 
-ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, const QDBusConnection& bus)
-    : state_(state), status_(status), bus_(bus) {
+ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows,
+                                 const QDBusConnection& bus)
+    : state_(state), status_(status), rows_(rows), bus_(bus) {
     new ClsServerAdaptor(this);
 }
 
@@ -59,7 +59,6 @@ QString ServerBusObject::AddFirstECMap(int iEid, int iCid, const QString& spOutE
     return result;
 }
 
-QByteArray ServerBusObject::GetData(const QString& spSql) {
-    common::busyTick(1);
-    return rowsToBlob(state_.access().GetData(spSql).get());
-}
+QByteArray ServerBusObject::GetData(const QString& spSql) { return rowsFor(state_, spSql); }
+
+QString ServerBusObject::PeerAddress() { return rows_.address(); }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <vector>
 
+class PeerRows;
 class ServerState;
 class StatusWindowLink;
 
@@ -15,7 +16,7 @@ public:
     static const QString EnglishPath;
     static const QString ChinesePath;
 
-    ServerBusObject(ServerState& state, StatusWindowLink& status, const QDBusConnection& bus);
+    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows, const QDBusConnection& bus);
     ~ServerBusObject() override;
 
     QDBusObjectPath getEnglishLib();
@@ -28,10 +29,12 @@ public:
     void ChangShowHide();
     QString AddFirstECMap(int iEid, int iCid, const QString& spOutError);
     QByteArray GetData(const QString& spSql);
+    QString PeerAddress();
 
 private:
     ServerState& state_;
     StatusWindowLink& status_;
+    PeerRows& rows_;
     QDBusConnection bus_;
     std::vector<QString> createdLibraries_;
     static quint64 nextLibrary_;

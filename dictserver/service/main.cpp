@@ -3,6 +3,7 @@
 #include "FactoryObject.h"
 #include "LibraryBusObject.h"
 #include "ObjectRegistry.h"
+#include "PeerRows.h"
 #include "ServerBusObject.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
@@ -13,8 +14,13 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+    // Record sets of many rows are built and dropped at every request: keep that memory in the
+    // heap for the next one instead of mapping fresh pages (and faulting them in) each time.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // Message boxes on a desktop; the log (stderr) when headless.
     const bool desktop = (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
                          qgetenv("QT_QPA_PLATFORM") != "offscreen";
@@ -46,9 +52,10 @@ int main(int argc, char** argv) {
     bus.registerObject(ServerBusObject::EnglishPath, english.get(), QDBusConnection::ExportAdaptors);
     bus.registerObject(ServerBusObject::ChinesePath, chinese.get(), QDBusConnection::ExportAdaptors);
 
+    PeerRows rows(state);
     ObjectRegistry registry(bus);
     FactoryObject factory(registry, [&](const QString& className) -> std::unique_ptr<QObject> {
-        if (className == QLatin1String("clsServer")) return std::make_unique<ServerBusObject>(state, status, bus);
+        if (className == QLatin1String("clsServer")) return std::make_unique<ServerBusObject>(state, status, rows, bus);
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);

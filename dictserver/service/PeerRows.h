@@ -1,0 +1,32 @@
+#pragma once
+// Record rows on private connections of the server's own: a client that gets large results
+// (a whole table at start-up, every page's pairings) reads them here without the bus daemon
+// copying every message. Only processes of the same user are let in.
+#include <QDBusConnection>
+#include <QDBusServer>
+#include <QObject>
+#include <vector>
+
+class ServerState;
+
+class PeerRows : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows")
+public:
+    static const QString Path;
+
+    explicit PeerRows(ServerState& state);
+    ~PeerRows() override;
+    QString address() const;  // "" when no private connection can be offered
+
+public slots:
+    Q_SCRIPTABLE QByteArray GetData(const QString& spSql);
+
+private:
+    ServerState& state_;
+    QDBusServer server_;
+    std::vector<QDBusConnection> peers_;
+};
+
+// The rows of one read-only statement, packed for the wire; empty for no result set.
+QByteArray rowsFor(ServerState& state, const QString& spSql);

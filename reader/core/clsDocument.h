@@ -68,6 +68,10 @@ public:
     void MatchEnglish(bool bMatchExpand);
     void MatchEnglishExpand();
     void FillWord(PageCollection& page);
+    // Runs `buildNextPage` (which builds and fills one page, true while there was one) until
+    // the document ends, with the pairings of all its words fetched in one query beforehand:
+    // the same meanings as filling page by page, without one server round trip per page.
+    void FillEveryPage(const std::function<bool()>& buildNextPage);
     int DictEnglishWordToChinese(const QString& spEnglish, const QString& spSouEnglish, std::shared_ptr<clsWord>& opWord,
                                  std::unique_ptr<clsWordCollection>& opWordColl, QStringList* FillObj);
     std::shared_ptr<clsWord> AddANewWordForStoryWord(clsWord& opWord, clsStoryWord* osWord, bool bFillEnglishMap);
@@ -99,6 +103,7 @@ private:
     void addPunctuationToken(const QString& character, bool statementEnd);
     std::shared_ptr<clsWord> newWord(qint32 row, qint32 dictEnglish, const QString& english);
     void FillWordFromDocument(clsWord& word, clsStoryWord* occurrence);
+    struct Pairings;
     qint32 storyRowOf(qint32 token);
     QString buildPage(PageCollection& page, int threshold);
     void rebuildIndexes();
@@ -116,4 +121,5 @@ private:
     clsStatePool* pool_ = nullptr;
     std::function<void()> yield_;
     clsSearchWord* dictionary_ = nullptr;
+    const Pairings* pairings_ = nullptr;  // set only while FillEveryPage runs
 };

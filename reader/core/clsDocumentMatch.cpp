@@ -5,6 +5,7 @@
 #include "reader/client/clsSearchWord.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,6 +69,44 @@ void clsDocument::MatchEnglishExpand() {
     }
 }
 
+// The pairing rows of many English ids from one query, each id's row numbers in the result.
+struct clsDocument::Pairings {
+    QSet<qint32> ids;
+    std::unique_ptr<clsWordCollection> rows;
+    QHash<qint32, QList<qint32>> linesOf;
+
+    // Whether the rows answer a query for `query`.
+    bool cover(const QList<qint32>& query) const {
+        return std::all_of(query.begin(), query.end(), [this](qint32 id) { return ids.contains(id); });
+    }
+    // The rows a query for `query` alone gives: the same rows, in the same order.
+    QList<qint32> linesFor(const QList<qint32>& query) const {
+        QList<qint32> lines;
+        for (qint32 id : query) lines += linesOf.value(id);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+void clsDocument::FillEveryPage(const std::function<bool()>& buildNextPage) {
+    Pairings all;
+    QList<qint32> query;
+    for (qint32 i = 1; i <= thisEnglishCount(); ++i) {
+        const qint32 id = t_.english[size_t(i)].dictEnglish;
+        if (id > 0 && !IsMatchChinese(i) && !all.ids.contains(id)) {
+            all.ids.insert(id);
+            query << id;
+        }
+    }
+    if (dictionary_ && !query.isEmpty()) all.rows = dictionary_->EnglishIDOpenChinese(query);
+    const qint32 total = all.rows ? all.rows->Count() : 0;
+    for (qint32 line = 1; line <= total; ++line) all.linesOf[all.rows->EnglishGuID(line)] << line;
+    pairings_ = &all;
+    while (buildNextPage()) {
+    }
+    pairings_ = nullptr;
+}
+
 void clsDocument::FillWord(PageCollection& page) {
     status(QStringLiteral("正在读取数据 ...."));
     QList<qint32> query;
@@ -86,42 +125,47 @@ void clsDocument::FillWord(PageCollection& page) {
         }
     }
     status(QStringLiteral("正在匹配英文单词和中文解释..."));
-    std::unique_ptr<clsWordCollection> rows;
-    if (dictionary_) rows = dictionary_->EnglishIDOpenChinese(query);
-    const qint32 total = rows ? rows->Count() : 0;
+    std::unique_ptr<clsWordCollection> asked;
+    clsWordCollection* rows = nullptr;
+    QList<qint32> lines;
+    if (pairings_ && pairings_->cover(query)) {
+        rows = pairings_->rows.get();
+        lines = pairings_->linesFor(query);
+    } else if (dictionary_) {
+        asked = dictionary_->EnglishIDOpenChinese(query);
+        rows = asked.get();
+        for (qint32 line = 1; rows && line <= rows->Count(); ++line) lines << line;
+    }
+    const qint32 total = qint32(lines.size());
     std::vector<std::shared_ptr<clsWord>> filled;
     QSet<clsWord*> seen;
-    if (total > 0) {
-        rows->MoveFirst();
-        for (qint32 e = 1; e <= total; ++e) {
-            const qint32 blockEnd = std::min<qint32>(((e - 1) / 50 + 1) * 50, total);
-            if ((e - 1) % 50 == 0) status(kFillProgress + percentOf(blockEnd, total) + u'%');
-            const auto words = byId.constFind(rows->EnglishGuID(0));
-            if (words != byId.constEnd()) {
-                const qint32 chid = rows->ChineseGuid(0);
-                qint32 r = ChidToArrIndex(chid);
-                if (r == 0) r = AddNewChinese(chid, rows->CXA(), rows->Chinese(0), false);
-                const QString headword = rows->English(0);
-                QString pron;
-                bool pronRead = false;
-                for (const auto& word : *words) {
-                    AddEnglishMapWordRelation(word->fromThisEnglishArrSid, r);
-                    if (!seen.contains(word.get())) {
-                        seen.insert(word.get());
-                        filled.push_back(word);
-                    }
-                    word->SetDivEnglish(headword);
-                    if (word->sAbc.isEmpty()) {
-                        if (!pronRead) pron = rows->getPron(nullptr, false);
-                        pronRead = true;
-                        word->sAbc = pron;
-                        if (!word->sAbc.isEmpty()) EnglishModifyABC(word->fromThisEnglishArrSid, word->sAbc);
-                    }
+    for (qint32 e = 1; e <= total; ++e) {
+        const qint32 blockEnd = std::min<qint32>(((e - 1) / 50 + 1) * 50, total);
+        if ((e - 1) % 50 == 0) status(kFillProgress + percentOf(blockEnd, total) + u'%');
+        const auto words = byId.constFind(rows->EnglishGuID(lines[e - 1]));
+        if (words != byId.constEnd()) {
+            const qint32 chid = rows->ChineseGuid(0);
+            qint32 r = ChidToArrIndex(chid);
+            if (r == 0) r = AddNewChinese(chid, rows->CXA(), rows->Chinese(0), false);
+            const QString headword = rows->English(0);
+            QString pron;
+            bool pronRead = false;
+            for (const auto& word : *words) {
+                AddEnglishMapWordRelation(word->fromThisEnglishArrSid, r);
+                if (!seen.contains(word.get())) {
+                    seen.insert(word.get());
+                    filled.push_back(word);
+                }
+                word->SetDivEnglish(headword);
+                if (word->sAbc.isEmpty()) {
+                    if (!pronRead) pron = rows->getPron(nullptr, false);
+                    pronRead = true;
+                    word->sAbc = pron;
+                    if (!word->sAbc.isEmpty()) EnglishModifyABC(word->fromThisEnglishArrSid, word->sAbc);
                 }
             }
-            rows->MoveNext();
-            status(kFillProgress + percentOf(blockEnd, total) + u'%');
         }
+        status(kFillProgress + percentOf(blockEnd, total) + u'%');
     }
     for (const auto& word : filled) FillWordFromDocument(*word, nullptr);
     status(common::trimSpaces(kFillProgress) + QStringLiteral("完毕."));

@@ -125,3 +125,118 @@ TEST_F(Matching, DictionaryWordDropsRepeatedMeaningsAndWritesBack) {
     EXPECT_EQ(doc_.DictEnglishWordToChinese(QStringLiteral("absent"), QStringLiteral("absent"), none, rows, nullptr), 0);
     EXPECT_EQ(none->ChineseCount(), 0);
 }
+
+namespace {
+
+const char* kManyMeaningRows =
+    "word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio\n"
+    "stop,stɒp,,\"v. 停止, 阻止\\nn. 车站\",,,,,100,100,,,\n"
+    "the,ðə,,\"art. 这, 那\",,,,,1,1,,,\n"
+    "cat,kæt,,\"n. 猫\",,,,,500,600,,,\n"
+    "dog,dɒg,,\"n. 狗\\nv. 跟踪\",,,,,400,400,,,\n"
+    "walk,wɔ:k,,\"v. 走, 步行\\nn. 散步\",,,,,300,300,,,\n"
+    "go,gəu,,\"v. 走, 去\",,,,,50,50,,,\n"
+    "run,rʌn,,\"v. 跑, 运行\\nn. 跑步\",,,,,200,200,,,\n"
+    "house,haus,,\"n. 房子, 住宅\",,,,,250,250,,,\n"
+    "quick,,,\"a. 快的, 迅速的\",,,,,350,350,,,\n";
+
+// Sentences whose words come in gradually, so that later pages bring words of their own.
+QString manyPagesText() {
+    static const char* const vocabulary[] = {"the",   "cat",   "Stop", "dog",   "xyzzy",   "walked", "go",
+                                             "cats",  "walk",  "runs", "HOUSE", "plonk",   "quick",  "stopped",
+                                             "dogs",  "going", "run",  "houses", "hello", "went"};
+    const int size = int(std::size(vocabulary));
+    QString text;
+    quint32 seed = 7;
+    for (int sentence = 0; sentence < 90; ++sentence) {
+        const int known = std::min(size, 3 + sentence / 5);
+        for (int w = 0; w < 10; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            text += QString::fromUtf8(vocabulary[(seed >> 16) % quint32(known)]) + (w < 9 ? u' ' : u'.');
+        }
+        text += u' ';
+    }
+    return text;
+}
+
+struct FilledWord {
+    QStringList meanings;
+    QString first, abc, headword;
+    bool operator==(const FilledWord&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FilledWord& w) {
+    return out << (w.meanings.join(u'|') + u'/' + w.first + u'/' + w.abc + u'/' + w.headword).toStdString();
+}
+
+class FillAtOnce : public ReaderFixture {
+protected:
+    // Pages through `doc` as the reader does; with `shownFirst` >= 0 the first `shownFirst`
+    // pages come one by one and the rest through FillEveryPage. Every occurrence as filled.
+    static std::vector<FilledWord> pageThrough(clsDocument& doc, int shownFirst, size_t& pageCount) {
+        clsFileExp pager;
+        pager.Init(&doc);
+        std::vector<std::shared_ptr<PageCollection>> pages;
+        QString text;
+        auto next = [&] {
+            auto page = pager.getNextWordList(text);
+            if (!page || page->empty()) return false;
+            pages.push_back(page);
+            return true;
+        };
+        for (int i = 0; i < shownFirst && next(); ++i) {
+        }
+        if (shownFirst >= 0) doc.FillEveryPage(next);
+        else while (next()) {
+        }
+        pageCount = pages.size();
+        std::vector<FilledWord> out;
+        for (const auto& page : pages)
+            for (const PageItem& item : *page)
+                if (auto o = std::get_if<std::shared_ptr<clsStoryWord>>(&item)) {
+                    clsWord& w = *(*o)->Word();
+                    FilledWord f{{}, (*o)->FirstChinese(false), w.sAbc, w.DivEnglish()};
+                    for (int i = 1; i <= w.ChineseCount(); ++i) f.meanings << w.CX(i) + w.Chinese(i);
+                    out.push_back(f);
+                }
+        return out;
+    }
+};
+
+}  // namespace
+
+// Filling every page from one query chooses what paging through the document chooses, and
+// saves the same file.
+TEST_F(FillAtOnce, SameMeaningsAndFileAsPageByPage) {
+    struct Case {
+        const char* what;
+        bool expand;
+        int shownFirst;  // pages filled one by one before the rest at once
+    };
+    const Case cases[] = {
+        {"fresh document, expanded matching", true, 0},
+        {"fresh document, exact matching only", false, 0},
+        {"two pages shown before", true, 2},
+    };
+    connectDictionary(kManyMeaningRows);
+    const QString text = manyPagesText();
+    for (const Case& c : cases) {
+        clsDocument byPage, atOnce;
+        for (clsDocument* doc : {&byPage, &atOnce}) {
+            QString t = text;
+            doc->ProcessFiletoWord(t);
+            doc->setDictionary(search_.get());
+            doc->MatchEnglish(c.expand);
+        }
+        size_t pages = 0, pagesAtOnce = 0;
+        const auto expected = pageThrough(byPage, -1, pages);
+        const auto got = pageThrough(atOnce, c.shownFirst, pagesAtOnce);
+        EXPECT_GE(pages, 4u) << c.what;
+        EXPECT_EQ(pagesAtOnce, pages) << c.what;
+        EXPECT_EQ(got, expected) << c.what;
+        EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](const FilledWord& w) { return w.meanings.size() > 1; }),
+                  100)
+            << c.what;
+        EXPECT_EQ(atOnce.toQdw(), byPage.toQdw()) << c.what;
+    }
+}

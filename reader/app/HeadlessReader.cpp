@@ -118,8 +118,10 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
         pager.Init(&doc);
         pager.setStatePool(&pool_);
         QString pageText;
-        for (auto page = pager.getNextWordList(pageText); page && !page->empty(); page = pager.getNextWordList(pageText)) {
-        }
+        doc.FillEveryPage([&] {
+            const auto page = pager.getNextWordList(pageText);
+            return page && !page->empty();
+        });
     }
     doc.sQDWFileName = qdwPath;
     if (!holder_.SaveToQDW()) return 1;

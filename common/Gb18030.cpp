@@ -54,6 +54,32 @@ const DoubleByteTable& doubleByteTable() {
     return table;
 }
 
+// Four-byte characters of the Basic Multilingual Plane (leads 0x81-0x84: IPA, for one) by
+// their linear position, likewise.
+struct FourByteTable {
+    static constexpr int Size = 4 * 10 * 126 * 10;
+    std::array<char16_t, Size> unit{};  // 0 = not a character
+    static int index(const unsigned char* b) {
+        return (((b[0] - 0x81) * 10 + (b[1] - 0x30)) * 126 + (b[2] - 0x81)) * 10 + (b[3] - 0x30);
+    }
+    FourByteTable() {
+        Converter conv("UTF-16LE", "GB18030");
+        for (int i = 0; i < Size; ++i) {
+            char in[4] = {char(0x81 + i / 12600), char(0x30 + i / 1260 % 10), char(0x81 + i / 10 % 126),
+                          char(0x30 + i % 10)};
+            char16_t out[2] = {};
+            char* ip = in; std::size_t il = 4;
+            char* op = reinterpret_cast<char*>(out); std::size_t ol = sizeof out;
+            if (iconv(conv.get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2) unit[i] = out[0];
+        }
+    }
+};
+
+const FourByteTable& fourByteTable() {
+    static const FourByteTable table;
+    return table;
+}
+
 }  // namespace
 
 QByteArray toCodePage(QStringView text) {
@@ -118,6 +144,11 @@ int gbDecodeChar(const unsigned char* b, std::size_t size, char16_t out[2], std:
     }
     if (used == 2) {
         char16_t u = doubleByteTable().unit[(b[0] - 0x80) * 256 + b[1]];
+        out[0] = u ? u : char16_t(0xFFFD);
+        return 1;
+    }
+    if (b[0] <= 0x84) {
+        char16_t u = fourByteTable().unit[FourByteTable::index(b)];
         out[0] = u ? u : char16_t(0xFFFD);
         return 1;
     }

@@ -51,3 +51,17 @@ TEST(Gb18030, CharLengthNeverReadsPastTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every character of the Basic Multilingual Plane comes back as it went, through the
+// decoding tables as much as through iconv. (Some private-use characters have no code.)
+TEST(Gb18030, EveryBmpCharacterRoundTrips) {
+    QString all;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (!QChar::isSurrogate(c) && QChar::category(c) != QChar::Other_PrivateUse) all.append(QChar(char16_t(c)));
+    const QByteArray bytes = toCodePage(all);
+    EXPECT_EQ(fromCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size()))), all);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "TrainerVocabulary.h"
 #include "clsTamsynTransLate.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,6 +37,13 @@ struct Setup {
             !SystemLibraryWriter::write(words + "System.mdb", paths, error) ||
             !TrainerIniWriter::write(root + "WordWispon.ini", words + "System.mdb", error))
             qFatal("%s", qPrintable(error));
+        // As installed files are: written long before the requests, so the translator may keep them.
+        for (QDirIterator it(words, QDir::Files); it.hasNext();) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadWrite) ||
+                !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+                qFatal("%s", qPrintable(file.errorString()));
+        }
         qputenv("SystemRoot", root.toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (dir.path() + "/cache").toLocal8Bit());
 

@@ -1,8 +1,8 @@
 #include "cDBChinese.h"
 
 #include "OrvoLayout.h"
+#include "WordFileCache.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdlib>
@@ -16,11 +16,10 @@ void cDBChinese::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kMeaningRecord));
     if (records == count_) return;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;  // the previous table stays
-    QByteArray data = file.readAll();
-    data.truncate(qsizetype(data.size() / orvo::kMeaningRecord) * orvo::kMeaningRecord);
-    data_ = std::move(data);
+    std::optional<QByteArray> data = WordFileCache::read(path_);
+    if (!data) return;  // the previous table stays
+    data->truncate(qsizetype(data->size() / orvo::kMeaningRecord) * orvo::kMeaningRecord);
+    data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kMeaningRecord);
 }
 

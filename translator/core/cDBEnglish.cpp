@@ -1,9 +1,9 @@
 #include "cDBEnglish.h"
 
 #include "OrvoLayout.h"
+#include "WordFileCache.h"
 #include "common/TextRules.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -17,11 +17,10 @@ void cDBEnglish::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kWordRecord));
     if (records == count_) return;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;  // the previous table stays
-    QByteArray data = file.readAll();
-    data.truncate(qsizetype(data.size() / orvo::kWordRecord) * orvo::kWordRecord);
-    data_ = std::move(data);
+    std::optional<QByteArray> data = WordFileCache::read(path_);
+    if (!data) return;  // the previous table stays
+    data->truncate(qsizetype(data->size() / orvo::kWordRecord) * orvo::kWordRecord);
+    data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kWordRecord);
     computePartition();
 }

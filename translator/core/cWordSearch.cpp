@@ -1,9 +1,9 @@
 #include "cWordSearch.h"
 
 #include "OrvoLayout.h"
+#include "WordFileCache.h"
 #include "common/TextRules.h"
 
-#include <QFile>
 #include <algorithm>
 
 qint32 cWordSearch::IndexTable::highest() const {
@@ -21,9 +21,8 @@ qint32 cWordSearch::IndexTable::wordId(qint32 position) const {
 
 // A missing or unreadable file gives an empty table, which matches no key.
 void cWordSearch::IndexTable::load(const QString& path) {
-    QFile file(path);
-    if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        data = file.readAll();
+    if (std::optional<QByteArray> read = WordFileCache::read(path)) {
+        data = std::move(*read);
         data.truncate(qsizetype(data.size() / orvo::kIndexRecord) * orvo::kIndexRecord);
     }
     loaded = true;

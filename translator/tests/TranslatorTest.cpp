@@ -176,3 +176,38 @@ TEST(Translator, SearchReportsAndAlwaysSaysExit) {
     EXPECT_EQ(translator.wordList()->selectedMarkup(), "");
     EXPECT_EQ(boxes.texts(), QStringList({"Exit", "Exit", "Exit", "Exit"}));
 }
+
+// Word files are kept between requests; a file rewritten since is read again, even when its
+// size and modification time are those of the kept one.
+TEST(Translator, ReadsChangedWordFilesAgain) {
+    TrainerFixture fixture({{"cat", "", {"n. 猫"}}});
+    const QDateTime longAgo(QDate(2004, 3, 3), QTime(9, 5, 7));
+    auto writeWords = [&](const QString& meaning) {
+        QString error;
+        ASSERT_TRUE(OrvoWriter::write(fixture.words(), {{"cat", "", {meaning}}}, error)) << error.toStdString();
+        for (const QString& name : QDir(fixture.words()).entryList({"*.orvo"})) {
+            QFile file(fixture.words() + name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    auto translate = [] {
+        clsTamsynTransLate translator;
+        auto p = page("<p>cat</p>");
+        EXPECT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+        return translatedText(*p);
+    };
+    writeWords("n. 猫");
+    EXPECT_EQ(translate(), "<p>cat(猫)</p>");
+    EXPECT_EQ(translate(), "<p>cat(猫)</p>");
+    writeWords("n. 狗");
+    EXPECT_EQ(translate(), "<p>cat(狗)</p>");
+    writeWords("n. 小狗");
+    EXPECT_EQ(translate(), "<p>cat(小狗)</p>");
+
+    QFile::remove(fixture.words() + "wordChinese.orvo");
+    clsTamsynTransLate translator;
+    auto p = page("<p>cat</p>");
+    EXPECT_FALSE(translator.TranslationAll(p.get()));
+    EXPECT_EQ(translator.ErrorStr(), "检查词库文件时出错：请重新安装  <Wispen> \r中文库未找到");
+}

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -105,9 +104,8 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
 void PageCollector::WriteTraceFile(QByteArrayView utf8, TraceFile which) {
     const QString folder = systemfolders::traceFolder();
     QDir().mkpath(folder);
-    QSaveFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(inCodePage(utf8));
-        file.commit();
-    }
+    // A trace is diagnostic, not a document: written in place without the flush to disk of a
+    // safe save, which cost more than the rest of a small page's translation.
+    QFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(inCodePage(utf8));
 }

@@ -21,4 +21,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithD
 cmake --build "$build" --parallel "$(nproc)"
 
 # The default dictionary (Word/ beside the programs), rebuilt when missing or older than its source.
-if [ -x "$root/scripts/build-dictionary.sh" ]; then "$root/scripts/build-dictionary.sh" "$build"; fi
+"$root/scripts/build-dictionary.sh" "$build"

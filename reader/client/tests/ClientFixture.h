@@ -1,10 +1,9 @@
 #pragma once
 // A dictionary built by the dictionary builder from a few rows, served in this process.
-#include "DictionaryBuild.h"
+#include "dictserver/tools/dictbuild/tests/SmallDictionary.h"
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/client/clsSearchWord.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,14 +17,7 @@ class ClientFixture : public ::testing::Test {
 protected:
     // Builds Word/ from `rows` (header line included) into the fixture's folder.
     void buildWord(const char* rows) {
-        QFile csv(dir_.filePath(QStringLiteral("rows.csv")));
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write(rows);
-        csv.close();
-        BuildReport report;
-        QString error;
-        ASSERT_TRUE(buildDictionary(csv.fileName(), QString(), dir_.filePath(QStringLiteral("Word")), report, error))
-            << error.toStdString();
+        ASSERT_EQ(buildWordFromRows(rows, dir_.filePath(QStringLiteral("Word"))), QString());
     }
 
     clsSearchWord::Hooks hooks() {

@@ -1,7 +1,7 @@
 #pragma once
 // A document with a status pool that records every text, and (on request) a small dictionary
 // made by the dictionary builder and served in this process.
-#include "DictionaryBuild.h"
+#include "dictserver/tools/dictbuild/tests/SmallDictionary.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
 #include "dictserver/interface/InProcessServer.h"
@@ -9,7 +9,6 @@
 #include "reader/core/clsDocument.h"
 #include "shared/clsStatePool.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,14 +36,7 @@ protected:
 
     // Builds the small dictionary and ties the document to it.
     void connectDictionary(const char* rows = kReaderRows) {
-        QFile csv(dir_.filePath(QStringLiteral("rows.csv")));
-        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-        csv.write(rows);
-        csv.close();
-        BuildReport report;
-        QString error;
-        ASSERT_TRUE(buildDictionary(csv.fileName(), QString(), dir_.filePath(QStringLiteral("Word")), report, error))
-            << error.toStdString();
+        ASSERT_EQ(buildWordFromRows(rows, dir_.filePath(QStringLiteral("Word"))), QString());
         clsSearchWord::Hooks h;
         h.createServer = [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); };
         h.terminate = [](int) {};

@@ -26,14 +26,16 @@ empty,,,,,,,,0,0,,,
     return csv;
 }
 
-// Builds a Word/ folder from those rows, through a CSV file beside it. Empty on success,
-// else the reason.
-inline QString buildSmallWord(const QString& wordDir) {
+// Builds a Word/ folder from CSV rows (header line included), through a CSV file beside it.
+// Empty on success, else the reason.
+inline QString buildWordFromRows(const QByteArray& rows, const QString& wordDir) {
     QFile csv(wordDir + QStringLiteral(".csv"));
-    if (!csv.open(QIODevice::WriteOnly) || csv.write(smallEcdict()) < 0) return csv.errorString();
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(rows) < 0) return csv.errorString();
     csv.close();
     BuildReport report;
     QString error;
     buildDictionary(csv.fileName(), QString(), wordDir, report, error);
     return error;
 }
+
+inline QString buildSmallWord(const QString& wordDir) { return buildWordFromRows(smallEcdict(), wordDir); }

@@ -39,4 +39,4 @@ else
   echo "build-dictionary: building $word from $csv" >&2
   "$dictbuild" "$csv" "$word"
 fi
-"$root/scripts/build-trainer-files.sh" "$build"
+"$root/scripts/build-trainer-files.sh" "$build" "$csv"

@@ -43,7 +43,6 @@ public:
     int myFieldClass = 0;
     int thisLibraryType = 0;
     int32_t firstGuid() const;
-    bool isReady() const { return ready_; }
 
 private:
     uint8_t* record(int slot) const { return data_ + slot * (width() + 11); }

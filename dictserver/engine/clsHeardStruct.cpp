@@ -67,7 +67,6 @@ void clsHeardStruct::setValue(int32_t v) {
 
 int32_t clsHeardStruct::SelIndex() const { return le::get32(&bytes_[oSelIndex]); }
 int32_t clsHeardStruct::StartGUID() const { return le::get32(&bytes_[oStartGuid]); }
-int32_t clsHeardStruct::listPosition() const { return le::get32(&bytes_[oListPos]); }
 int clsHeardStruct::usedSlots() const { return bytes_[oUsed]; }
 
 void clsHeardStruct::setFull() {

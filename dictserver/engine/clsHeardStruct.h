@@ -27,7 +27,6 @@ public:
     void setValue(int32_t v);  // only index heads take a new value
     int32_t SelIndex() const;
     int32_t StartGUID() const;
-    int32_t listPosition() const;
     int usedSlots() const;
 
     bool IsFull() const { return usedSlots() >= FullSlots; }

@@ -40,7 +40,6 @@ public:
 
     // For tools that inspect a library.
     clsHeadList& blockList() { return list_; }
-    const QString& fileName() const { return fileName_; }
 
 private:
     void LoadTreeIndex(clsTreeIndex& objTreeindex) override;

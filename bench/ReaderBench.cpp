@@ -1,5 +1,6 @@
 // The reader's core on a whole book with the full dictionary (in this process): tokenize,
-// match, fill every page, save and load, beside writing and reading the same bytes at once.
+// match, fill every page, save and load (and open at the first page), beside writing and reading
+// the same bytes at once.
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/app/TextInput.h"
 #include "reader/client/clsSearchWord.h"
@@ -133,6 +134,22 @@ void load(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 BENCHMARK(load)->Unit(benchmark::kMillisecond);
+
+// What opening a book costs the learner: the load, then the first page with its meanings, which
+// builds the indexes that loading leaves for their first use.
+void loadAndShowFirstPage(benchmark::State& state) {
+    const QString path = folder().filePath(QStringLiteral("book.QDW"));
+    filled().SaveToFile(path);
+    for (auto _ : state) {
+        clsDocument doc;
+        doc.LoadFileFromQDW(path);
+        clsFileExp pager;
+        pager.Init(&doc);
+        QString text;
+        benchmark::DoNotOptimize(pager.getNextWordList(text));
+    }
+}
+BENCHMARK(loadAndShowFirstPage)->Unit(benchmark::kMillisecond);
 
 void readSameBytes(benchmark::State& state) {
     const QString path = folder().filePath(QStringLiteral("book.QDW"));

@@ -22,20 +22,20 @@ LibraryObject* clsDocument::englishLibrary() const {
 }
 
 qint32 clsDocument::AddValue(const QString& text) {
-    auto it = valueIndex_.constFind(text);
-    if (it != valueIndex_.constEnd()) return *it;
-    const qint32 row = qint32(t_.values.size());
-    t_.values.push_back({row, true, common::toCodePage(text), text});
-    valueIndex_.insert(text, row);
+    QHash<QString, qint32>& index = valueIndex();
+    auto it = index.constFind(text);
+    if (it != index.constEnd()) return *it;
+    const qint32 row = t_.values.append(text);
+    index.insert(text, row);
     dirty();
     return row;
 }
 
 QString clsDocument::getValue(qint32 row) const {
-    return row >= 1 && row < qint32(t_.values.size()) ? t_.values[size_t(row)].text : QString();
+    return t_.values.text(row);
 }
 
-std::shared_ptr<clsWord> clsDocument::newWord(qint32 row, qint32 dictEnglish, const QString& english) {
+std::shared_ptr<clsWord> clsDocument::newWord(qint32 row, qint32 dictEnglish, const QString& english) const {
     auto word = std::make_shared<clsWord>();
     word->InitData(dictEnglish, english);
     word->lEnglish_sId = row;
@@ -45,14 +45,15 @@ std::shared_ptr<clsWord> clsDocument::newWord(qint32 row, qint32 dictEnglish, co
 }
 
 std::shared_ptr<clsWord> clsDocument::wordOf(const QString& word) const {
-    return wordIndex_.value(common::lowerCase(common::trimSpaces(word)));
+    return wordIndex().value(common::lowerCase(common::trimSpaces(word)));
 }
 
 qint32 clsDocument::EnglishAddWord(const QString& english, qint32 dictEnglish, qint32 value, bool mustModify) {
     const QString word = common::trimSpaces(english);
     const QString key = common::lowerCase(word);
-    auto it = wordIndex_.constFind(key);
-    if (it != wordIndex_.constEnd()) {
+    QHash<QString, std::shared_ptr<clsWord>>& words = wordIndex();
+    auto it = words.constFind(key);
+    if (it != words.constEnd()) {
         clsWord& w = **it;
         const qint32 row = w.fromThisEnglishArrSid;
         if (mustModify && dictEnglish > 0 && validEnglish(row)) {
@@ -68,15 +69,16 @@ qint32 clsDocument::EnglishAddWord(const QString& english, qint32 dictEnglish, q
     r.value = value != 0 ? value : AddValue(word);
     r.dictEnglish = dictEnglish;
     t_.english.push_back(r);
-    wordIndex_.insert(key, newWord(row, dictEnglish, word));
+    words.insert(key, newWord(row, dictEnglish, word));
     dirty();
     return row;
 }
 
 qint32 clsDocument::AddNewChinese(qint32 chid, const QString& cx, const QString& chinese, bool bUserDefine) {
+    QHash<qint32, qint32>& meanings = meaningIndex();
     if (chid != 0) {
-        auto it = meaningIndex_.constFind(chid);
-        if (it != meaningIndex_.constEnd()) return *it;
+        auto it = meanings.constFind(chid);
+        if (it != meanings.constEnd()) return *it;
     }
     // The next row of the table: a file with repeated chids indexes fewer rows than it holds.
     const qint32 row = qint32(t_.chinese.size());
@@ -87,7 +89,7 @@ qint32 clsDocument::AddNewChinese(qint32 chid, const QString& cx, const QString&
     r.bUserDefine = doc::vbBool(bUserDefine);
     r.self = row;
     t_.chinese.push_back(r);
-    if (chid != 0) meaningIndex_.insert(chid, row);
+    if (chid != 0) meanings.insert(chid, row);
     dirty();
     return row;
 }
@@ -192,7 +194,7 @@ bool clsDocument::IsMatchChinese(qint32 englishRow) const {
 }
 
 qint32 clsDocument::ChidToArrIndex(qint32 chid) {
-    lastChidRow_ = chid != 0 ? meaningIndex_.value(chid, 0) : 0;
+    lastChidRow_ = chid != 0 ? meaningIndex().value(chid, 0) : 0;
     return lastChidRow_;
 }
 
@@ -223,8 +225,9 @@ QString clsDocument::SearialValue(qint32 i) const {
 }
 
 qint32 clsDocument::storyRowOf(qint32 token) {
-    if (size_t(token) >= occurrenceIndex_.size()) occurrenceIndex_.resize(size_t(token) + 1);
-    qint32& indexed = occurrenceIndex_[size_t(token)];
+    std::vector<qint32>& occurrences = occurrenceIndex();
+    if (size_t(token) >= occurrences.size()) occurrences.resize(size_t(token) + 1);
+    qint32& indexed = occurrences[size_t(token)];
     if (indexed != 0) return indexed;
     const qint32 row = qint32(t_.story.size());
     doc::StoryRow s;
@@ -236,27 +239,56 @@ qint32 clsDocument::storyRowOf(qint32 token) {
     return row;
 }
 
-void clsDocument::rebuildIndexes() {
-    meaningIndex_.clear();
-    valueIndex_.clear();
-    wordIndex_.clear();
-    meaningIndex_.reserve(qsizetype(t_.chinese.size()));
-    valueIndex_.reserve(qsizetype(t_.values.size()));
-    wordIndex_.reserve(qsizetype(t_.english.size()));
-    for (qint32 i = 1; i <= ChineseCount(); ++i)
-        if (t_.chinese[size_t(i)].chid != 0 && !meaningIndex_.contains(t_.chinese[size_t(i)].chid))
-            meaningIndex_.insert(t_.chinese[size_t(i)].chid, i);
-    // Only the document's own tokens are ever looked up; a row naming any other is unreachable.
-    occurrenceIndex_.assign(t_.serial.size(), 0);
-    for (qint32 i = 1; i < qint32(t_.story.size()); ++i) {
-        const qint32 token = t_.story[size_t(i)].token;
-        if (token >= 1 && token <= Count()) occurrenceIndex_[size_t(token)] = i;
+void clsDocument::dropIndexes() {
+    valueIndex_.reset();
+    wordIndex_.reset();
+    meaningIndex_.reset();
+    occurrenceIndex_.reset();
+}
+
+QHash<QString, qint32>& clsDocument::valueIndex() {
+    if (valueIndex_) return *valueIndex_;
+    auto& index = valueIndex_.emplace();
+    index.reserve(qsizetype(t_.values.size()));
+    // A text or chid seen twice keeps its first row (rows start at 1, so 0 is a new entry).
+    for (qint32 i = 1; i < qint32(t_.values.size()); ++i) {
+        qint32& row = index[t_.values.text(i)];
+        if (row == 0) row = i;
     }
-    for (qint32 i = 1; i < qint32(t_.values.size()); ++i)
-        if (!valueIndex_.contains(t_.values[size_t(i)].text)) valueIndex_.insert(t_.values[size_t(i)].text, i);
+    return index;
+}
+
+QHash<QString, std::shared_ptr<clsWord>>& clsDocument::wordIndex() const {
+    if (wordIndex_) return *wordIndex_;
+    auto& index = wordIndex_.emplace();
+    index.reserve(qsizetype(t_.english.size()));
     for (qint32 i = 1; i <= thisEnglishCount(); ++i) {
         const doc::EnglishRow& r = t_.english[size_t(i)];
         const QString word = getValue(r.value);
-        wordIndex_.insert(common::lowerCase(common::trimSpaces(word)), newWord(i, r.dictEnglish, word));
+        index.insert(common::lowerCase(common::trimSpaces(word)), newWord(i, r.dictEnglish, word));
     }
+    return index;
+}
+
+QHash<qint32, qint32>& clsDocument::meaningIndex() {
+    if (meaningIndex_) return *meaningIndex_;
+    auto& index = meaningIndex_.emplace();
+    index.reserve(qsizetype(t_.chinese.size()));
+    for (qint32 i = 1; i <= ChineseCount(); ++i) {
+        if (t_.chinese[size_t(i)].chid == 0) continue;
+        qint32& row = index[t_.chinese[size_t(i)].chid];
+        if (row == 0) row = i;
+    }
+    return index;
+}
+
+std::vector<qint32>& clsDocument::occurrenceIndex() {
+    if (occurrenceIndex_) return *occurrenceIndex_;
+    // Only the document's own tokens are ever looked up; a row naming any other is unreachable.
+    auto& index = occurrenceIndex_.emplace(t_.serial.size(), 0);
+    for (qint32 i = 1; i < qint32(t_.story.size()); ++i) {
+        const qint32 token = t_.story[size_t(i)].token;
+        if (token >= 1 && token <= Count()) index[size_t(token)] = i;
+    }
+    return index;
 }

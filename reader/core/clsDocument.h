@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsSearchWord;
 class clsStatePool;
@@ -101,21 +102,27 @@ private:
     void dirty() { IsDerty = true; }
     void addWordToken(const QString& word);
     void addPunctuationToken(const QString& character, bool statementEnd);
-    std::shared_ptr<clsWord> newWord(qint32 row, qint32 dictEnglish, const QString& english);
+    std::shared_ptr<clsWord> newWord(qint32 row, qint32 dictEnglish, const QString& english) const;
     void FillWordFromDocument(clsWord& word, clsStoryWord* occurrence);
     struct Pairings;
     qint32 storyRowOf(qint32 token);
     QString buildPage(PageCollection& page, int threshold);
-    void rebuildIndexes();
+    // The indexes are built from the tables on first use: a loaded book shows its first page
+    // without waiting for all of them. Dropping them makes the next use rebuild them.
+    void dropIndexes();
+    QHash<QString, qint32>& valueIndex();
+    QHash<QString, std::shared_ptr<clsWord>>& wordIndex() const;
+    QHash<qint32, qint32>& meaningIndex();
+    std::vector<qint32>& occurrenceIndex();
     bool validEnglish(qint32 row) const { return row >= 1 && row <= thisEnglishCount(); }
     bool validStory(qint32 row) const { return row >= 1 && row < qint32(t_.story.size()); }
     LibraryObject* englishLibrary() const;
 
     doc::Tables t_;
-    QHash<QString, qint32> valueIndex_;                   // exact text -> thisValue row
-    QHash<QString, std::shared_ptr<clsWord>> wordIndex_;  // lower-case word -> its word object
-    QHash<qint32, qint32> meaningIndex_;                  // dictionary chid -> ChineseDocument row
-    std::vector<qint32> occurrenceIndex_;                 // token id -> StoryWord row, 0 for none
+    std::optional<QHash<QString, qint32>> valueIndex_;                           // exact text -> thisValue row
+    mutable std::optional<QHash<QString, std::shared_ptr<clsWord>>> wordIndex_;  // lower-case word -> word object
+    std::optional<QHash<qint32, qint32>> meaningIndex_;  // dictionary chid -> ChineseDocument row
+    std::optional<std::vector<qint32>> occurrenceIndex_;  // token id -> StoryWord row, 0 for none
     qint32 lastChidRow_ = 0;
 
     clsStatePool* pool_ = nullptr;

@@ -15,7 +15,8 @@ namespace {
 constexpr int kHeaderSize = 2316;
 constexpr int kBoundCount = 41;
 constexpr int kMarkerSize = 28;
-constexpr int kSerialSize = 20, kChineseSize = 20, kStorySize = 20, kEnglishSize = 264, kReservedASize = 8;
+constexpr int kSerialSize = sizeof(doc::SerialRow), kChineseSize = sizeof(doc::ChineseRow),
+              kStorySize = sizeof(doc::StoryRow), kEnglishSize = sizeof(doc::EnglishRow), kReservedASize = 8;
 constexpr int kReservedBFixed = 56;
 constexpr int kValueMinSize = 6;  // id and a dimension count
 
@@ -42,10 +43,6 @@ public:
     void put(T v) {
         qToLittleEndian(v, at_);
         at_ += sizeof(T);
-    }
-    void put(const qint32* v, qsizetype n) {
-        qToLittleEndian<qint32>(v, n, at_);
-        at_ += n * qsizetype(sizeof(qint32));
     }
     void zeros(qsizetype n) {
         std::memset(at_, 0, size_t(n));
@@ -88,9 +85,15 @@ private:
     QByteArray pad_;
 };
 
-template <class T>
-T field(const char* row, int offset) {
-    return qFromLittleEndian<T>(row + offset);
+template <class Row>
+QByteArrayView rowBytes(const std::vector<Row>& rows) {
+    return {reinterpret_cast<const char*>(rows.data()), qsizetype(rows.size() * sizeof(Row))};
+}
+
+// Straight into the table's rows; past the end of the file they stay zero.
+template <class Row>
+void readRows(QFile& file, std::vector<Row>& rows) {
+    file.read(reinterpret_cast<char*>(rows.data()), qint64(rows.size() * sizeof(Row)));
 }
 
 // Characters outside GBK (IPA, for one) become character references; the file declares gb2312.
@@ -136,10 +139,10 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString& error) {
 }  // namespace
 
 QByteArray clsDocument::toQdw() const {
-    qsizetype size = kHeaderSize + kBoundCount * 4 + kReservedASize + 2 * kMarkerSize + kReservedBFixed + 2 +
-                     qsizetype(t_.serial.size()) * kSerialSize + qsizetype(t_.chinese.size()) * kChineseSize +
-                     qsizetype(t_.story.size()) * kStorySize + qsizetype(t_.english.size()) * kEnglishSize;
-    for (const doc::ValueRow& v : t_.values) size += 4 + 2 + (v.filled ? 8 + v.bytes.size() : 0);
+    const QByteArrayView tables[] = {rowBytes(t_.serial), rowBytes(t_.chinese), rowBytes(t_.story),
+                                     rowBytes(t_.english), t_.values.bytes()};
+    qsizetype size = kHeaderSize + kBoundCount * 4 + kReservedASize + 2 * kMarkerSize + kReservedBFixed + 2;
+    for (QByteArrayView t : tables) size += t.size();
     QByteArray out(size, Qt::Uninitialized);
     Writer w(out.data());
     w.bytes(QByteArrayLiteral(".QDW"));
@@ -149,49 +152,7 @@ QByteArray clsDocument::toQdw() const {
     for (qint32 b : bounds) w.put(b);
     w.zeros(kReservedASize);
     w.bytes(startMarker());
-    for (const doc::SerialRow& r : t_.serial) {
-        w.put(r.id);
-        w.put(r.enType);
-        w.zeros(3);
-        w.put(r.value);
-        w.put(r.english);
-        w.zeros(4);
-    }
-    for (const doc::ChineseRow& r : t_.chinese) {
-        w.put(r.chid);
-        w.put(r.cx);
-        w.put(r.chinese);
-        w.put(r.bUserDefine);
-        w.zeros(2);
-        w.put(r.self);
-    }
-    for (const doc::StoryRow& r : t_.story) {
-        w.put(r.id);
-        w.put(r.token);
-        w.put(r.bHideChinese);
-        w.zeros(2);
-        w.put(r.iUserDefine);
-        w.put(r.bUseEnglish);
-        w.put(r.firstChinese);
-        w.zeros(1);
-    }
-    for (const doc::EnglishRow& r : t_.english) {
-        w.put(r.id);
-        w.put(r.value);
-        w.put(r.dictEnglish);
-        w.put(r.map.data(), qsizetype(r.map.size()));
-        w.put(r.abc);
-        w.put(r.firstChinese);
-        w.zeros(3);
-    }
-    for (const doc::ValueRow& r : t_.values) {
-        w.put(r.id);
-        w.put(quint16(r.filled ? 1 : 0));
-        if (!r.filled) continue;
-        w.put(quint32(r.bytes.size()));
-        w.put(qint32(0));
-        w.bytes(r.bytes);
-    }
+    for (QByteArrayView t : tables) w.bytes(t);
     w.zeros(kReservedBFixed + 2);
     w.bytes(endMarker());
     Q_ASSERT(w.at() == out.constEnd());
@@ -212,13 +173,12 @@ bool clsDocument::SaveToFile(const QString& path) {
 bool clsDocument::LoadFileFromQDW(const QString& path) {
     QFile file(path);
     if (!file.exists() || file.size() == 0) return false;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         common::showMessage(QStringLiteral("文件读取失败: ") + path + u'\n' + file.errorString(), common::MsgIcon::Exclamation);
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
-    Reader in(data);
+    const QByteArray head = file.read(kHeaderSize + kBoundCount * 4);
+    Reader in(head);
     if (!in.block(kHeaderSize).startsWith(".QDW")) {
         common::showMessage(QStringLiteral("文件类型错误."));
         sQDWFileName = path;
@@ -227,12 +187,12 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
     qint32 bounds[kBoundCount];
     for (qint32& b : bounds) b = in.get<qint32>();
     // A bound the whole file could not hold is damage, not data: refuse it before allocating.
-    const struct { int entry, rowSize; } tables[] = {{1, kSerialSize}, {2, kChineseSize}, {3, kStorySize},
-                                                     {5, kEnglishSize}, {6, kValueMinSize}, {7, kReservedASize},
-                                                     {8, kReservedBFixed + 2}};
-    for (const auto& t : tables) {
+    const struct { int entry, rowSize; } sizes[] = {{1, kSerialSize}, {2, kChineseSize}, {3, kStorySize},
+                                                    {5, kEnglishSize}, {6, kValueMinSize}, {7, kReservedASize},
+                                                    {8, kReservedBFixed + 2}};
+    for (const auto& t : sizes) {
         const qint64 b = bounds[t.entry];
-        if (b < 0 || (b + 1) * t.rowSize > data.size()) {
+        if (b < 0 || (b + 1) * t.rowSize > file.size()) {
             common::showMessage(QStringLiteral("文件已损坏,表的大小超出了文件长度,没有读入任何内容."),
                                 common::MsgIcon::Exclamation);
             return false;
@@ -243,67 +203,33 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
     t_.chinese.resize(size_t(bounds[2]) + 1);
     t_.story.resize(size_t(bounds[3]) + 1);
     t_.english.resize(size_t(bounds[5]) + 1);
-    t_.values.resize(size_t(bounds[6]) + 1);
-    in.skip(qsizetype(bounds[7] + 1) * kReservedASize);
+    file.seek(kHeaderSize + kBoundCount * 4 + qint64(bounds[7] + 1) * kReservedASize);
 
     status(QStringLiteral("正在读取文件内容..."));
-    if (in.block(kMarkerSize) == startMarker()) {
-        for (doc::SerialRow& r : t_.serial) {
-            const char* row = in.take(kSerialSize);
-            r.id = field<qint32>(row, 0);
-            r.enType = field<quint8>(row, 4);
-            r.value = field<qint32>(row, 8);
-            r.english = field<qint32>(row, 12);
-        }
-        for (doc::ChineseRow& r : t_.chinese) {
-            const char* row = in.take(kChineseSize);
-            r.chid = field<qint32>(row, 0);
-            r.cx = field<qint32>(row, 4);
-            r.chinese = field<qint32>(row, 8);
-            r.bUserDefine = field<qint16>(row, 12);
-            r.self = field<qint32>(row, 16);
-        }
-        for (doc::StoryRow& r : t_.story) {
-            const char* row = in.take(kStorySize);
-            r.id = field<qint32>(row, 0);
-            r.token = field<qint32>(row, 4);
-            r.bHideChinese = field<qint16>(row, 8);
-            r.iUserDefine = field<qint32>(row, 12);
-            r.bUseEnglish = field<qint16>(row, 16);
-            r.firstChinese = field<quint8>(row, 18);
-        }
-        for (doc::EnglishRow& r : t_.english) {
-            const char* row = in.take(kEnglishSize);
-            r.id = field<qint32>(row, 0);
-            r.value = field<qint32>(row, 4);
-            r.dictEnglish = field<qint32>(row, 8);
-            qFromLittleEndian<qint32>(row + 12, qsizetype(r.map.size()), r.map.data());
-            r.map[0] = std::clamp(r.map[0], 0, doc::kMaxMeanings);
-            r.abc = field<qint32>(row, 256);
-            r.firstChinese = field<quint8>(row, 260);
-        }
-        for (doc::ValueRow& r : t_.values) {
-            const char* row = in.take(kValueMinSize);
-            r.id = field<qint32>(row, 0);
-            r.filled = field<quint16>(row, 4) == 1;
-            if (!r.filled) continue;
-            const quint32 count = in.get<quint32>();
-            in.skip(4);
-            // A count beyond the file's end takes what is left.
-            const QByteArrayView text = in.block(std::min<qsizetype>(qsizetype(count), in.remaining()));
-            r.bytes = text.toByteArray();
-            r.text = common::fromCodePage(std::string_view(text.data(), size_t(text.size())));
-        }
+    bool ended = false;
+    if (file.read(kMarkerSize) == startMarker()) {
+        readRows(file, t_.serial);
+        readRows(file, t_.chinese);
+        readRows(file, t_.story);
+        readRows(file, t_.english);
+        for (doc::EnglishRow& r : t_.english) r.map[0] = std::clamp(r.map[0], 0, doc::kMaxMeanings);
+        const QByteArray rest = file.readAll();
+        Reader tail(rest);
+        tail.skip(t_.values.read(rest, bounds[6]));
         for (qint32 i = 0; i <= bounds[8]; ++i) {
-            in.skip(kReservedBFixed);
-            if (in.get<quint16>() == 1) in.skip(qsizetype(in.get<quint32>()) + 4);
+            tail.skip(kReservedBFixed);
+            if (tail.get<quint16>() == 1) tail.skip(qsizetype(tail.get<quint32>()) + 4);
         }
+        ended = tail.block(kMarkerSize) == endMarker();
+    } else {
+        t_.values.clear(bounds[6]);
+        ended = file.read(kMarkerSize) == endMarker();
     }
-    if (in.block(kMarkerSize) != endMarker())
+    if (!ended)
         common::showMessage(
             QStringLiteral("丢失了文件结束信息,但是并不影响数据.请使用保存文件功能,以使文件完整."));
     status(QStringLiteral("正在重建索引内容..."));
-    rebuildIndexes();
+    dropIndexes();
     IsNewFile = false;
     IsDerty = false;
     status(QStringLiteral("文件读入完毕."));
@@ -366,8 +292,8 @@ QByteArray clsDocument::toXml() const {
     }
     out += "</Main><Main Type='thisValue'>";
     for (size_t i = 1; i < t_.values.size(); ++i) {
-        num("<i d='", t_.values[i].id);
-        attr("' v='", t_.values[i].text);
+        num("<i d='", t_.values.id(qint32(i)));
+        attr("' v='", t_.values.text(qint32(i)));
         out += "' />";
     }
     out += "</Main></data>";

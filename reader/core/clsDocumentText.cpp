@@ -37,13 +37,14 @@ qint64 roundHalfEven(double v) { return qint64(std::nearbyint(v)); }
 void clsDocument::addWordToken(const QString& word) {
     const qint32 id = qint32(t_.serial.size());
     const qint32 value = AddValue(word);
-    t_.serial.push_back({id, doc::Word, value, EnglishAddWord(word, 0, value, false)});
+    t_.serial.push_back({.id = id, .enType = doc::Word, .value = value, .english = EnglishAddWord(word, 0, value, false)});
     dirty();
 }
 
 void clsDocument::addPunctuationToken(const QString& character, bool statementEnd) {
     const qint32 id = qint32(t_.serial.size());
-    t_.serial.push_back({id, statementEnd ? doc::StatementEnd : doc::OtherChar, AddValue(character), 0});
+    t_.serial.push_back(
+        {.id = id, .enType = statementEnd ? doc::StatementEnd : doc::OtherChar, .value = AddValue(character)});
     dirty();
 }
 

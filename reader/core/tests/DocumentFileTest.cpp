@@ -150,6 +150,19 @@ TEST_F(DocumentFile, DamagedFiles) {
     clsDocument loaded;
     loaded.LoadFileFromQDW(path("d.QDW"));
     EXPECT_EQ(loaded.toQdw(), good);
+    // Texts cut short are saved with the byte counts they now have: the new file loads cleanly.
+    for (const QByteArray& damaged : {good.left(valuesEnd - 5), hugeText}) {
+        write(path("d.QDW"), damaged);
+        clsDocument first;
+        first.LoadFileFromQDW(path("d.QDW"));
+        ASSERT_TRUE(first.SaveToFile(path("again.QDW")));
+        messages_.clear();
+        clsDocument second;
+        second.LoadFileFromQDW(path("again.QDW"));
+        EXPECT_TRUE(messages_.texts().isEmpty());
+        EXPECT_EQ(second.toQdw(), first.toQdw());
+        EXPECT_EQ(second.toXml(), first.toXml());
+    }
 }
 
 TEST_F(DocumentFile, MissingOrEmptyFileDoesNothing) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -28,10 +29,11 @@ const QHash<QString, Rule>& kinds() {
 
 // The trace texts are page text and markup, nearly all ASCII, which the code page keeps as it
 // is. The converter costs hundreds of instructions a character and more a call, so only the
-// other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces).
-QByteArray inCodePage(QByteArrayView utf8) {
-    QByteArray out;
-    out.reserve(utf8.size());
+// other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces). A page has
+// hundreds of thousands of runs, so they are gathered in a std::string, whose append is a copy.
+std::string inCodePage(QByteArrayView utf8) {
+    std::string out;
+    out.reserve(size_t(utf8.size()));
     QHash<QByteArrayView, QByteArray> converted;
     const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
     for (auto at = utf8.begin(); at != utf8.end();) {
@@ -39,11 +41,11 @@ QByteArray inCodePage(QByteArrayView utf8) {
         const auto end = std::find_if(at, utf8.end(), [&](char c) { return isAscii(c) != ascii; });
         const QByteArrayView run(at, end);
         if (ascii) {
-            out += run;
+            out.append(run.data(), size_t(run.size()));
         } else {
             auto known = converted.constFind(run);
             if (known == converted.cend()) known = converted.insert(run, common::toCodePage(QString::fromUtf8(run)));
-            out += *known;
+            out.append(known->constData(), size_t(known->size()));
         }
         at = end;
     }
@@ -107,5 +109,8 @@ void PageCollector::WriteTraceFile(QByteArrayView utf8, TraceFile which) {
     // A trace is diagnostic, not a document: written in place without the flush to disk of a
     // safe save, which cost more than the rest of a small page's translation.
     QFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(inCodePage(utf8));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const std::string text = inCodePage(utf8);
+        file.write(text.data(), qint64(text.size()));
+    }
 }

@@ -1,6 +1,9 @@
 #include "LibraryImage.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/mman.h>
 
 // Library positions are 32-bit: a larger file cannot be a word library.
 static constexpr int64_t kMaxLibrarySize = INT32_MAX;
@@ -16,18 +19,20 @@ bool LibraryImage::read(const QString& path, QString& error) {
         error = QStringLiteral("%1: file too large for a word library").arg(path);
         return false;
     }
-    // Uninitialised on purpose: every byte is overwritten by the read.
-    std::shared_ptr<uint8_t[]> data(new uint8_t[std::size_t(size > 0 ? size : 1)]);
-    int64_t done = 0;
-    while (done < size) {
-        qint64 n = file.read(reinterpret_cast<char*>(data.get()) + done, size - done);
-        if (n <= 0) {
-            error = n < 0 ? file.errorString() : QStringLiteral("%1: file shrank while reading").arg(path);
-            return false;
-        }
-        done += n;
+    if (size == 0) {
+        data_.reset(new uint8_t[1]);
+        size_ = 0;
+        return true;
     }
-    data_ = std::move(data);
+    // A private mapping, filled at once: the page cache's own pages, no copy; an edit in memory
+    // stays in memory. Libraries are replaced by renaming a new file over them, which leaves the
+    // mapped one intact.
+    void* p = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    if (p == MAP_FAILED) {
+        error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    data_ = std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(p), [size](uint8_t* q) { munmap(q, size_t(size)); });
     size_ = size;
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a word library file, read whole into memory once. Blocks and index nodes are
+// The bytes of a word library file, mapped whole into memory once. Blocks and index nodes are
 // used where they lie (no copy per block), so the image lives as long as anything points into it.
 #include <QString>
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 class LibraryImage {
 public:
-    // Reads the whole file; false with `error` set when it cannot be read.
+    // Maps the whole file; false with `error` set when it cannot be read.
     bool read(const QString& path, QString& error);
 
     // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 #include <array>
+#include <charconv>
+#include <iterator>
 
 namespace wordrules {
 
@@ -54,19 +56,26 @@ QStringList SplitWords(QStringView text) {
 }
 
 QString MakeWordKey(QStringView word) {
+    // The digits go straight into the key: a string per character cost more than the lookup.
     QString key = QStringLiteral("_");
+    key.reserve(1 + word.size() * 3);
+    const auto appendNumber = [&key](int value) {
+        char digits[12];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        key += QLatin1StringView(digits, end);
+    };
     for (qsizetype i = 0; i < word.size(); ++i) {
         const char16_t u = word[i].unicode();
         if (u < 0x80) {
-            key += QString::number(u);
+            appendNumber(u);
             continue;
         }
         const qsizetype width = QChar::isHighSurrogate(u) && i + 1 < word.size() ? 2 : 1;
         const QByteArray bytes = common::toCodePage(word.mid(i, width));
         i += width - 1;
-        if (bytes.size() == 2) key += QString::number(qFromBigEndian<qint16>(bytes.constData()));
-        else if (bytes.size() == 4) key += QString::number(qFromBigEndian<qint32>(bytes.constData()));
-        else key += QString::number(static_cast<unsigned char>(bytes.isEmpty() ? 0 : bytes[0]));
+        if (bytes.size() == 2) appendNumber(qFromBigEndian<qint16>(bytes.constData()));
+        else if (bytes.size() == 4) appendNumber(qFromBigEndian<qint32>(bytes.constData()));
+        else appendNumber(static_cast<unsigned char>(bytes.isEmpty() ? 0 : bytes[0]));
     }
     return key;
 }

@@ -19,6 +19,11 @@ bool isFile(const QString& path) { return !common::trimSpaces(path).isEmpty() &&
 
 }  // namespace
 
+// Only the first occurrence of a word whose short meaning is empty shows the empty brackets.
+clsTamsynTransLate::Spelling clsTamsynTransLate::metAgain(const QString& spelling, const clsItem& item) {
+    return {item, item.sCh.isEmpty() ? spelling : spelling + u'(' + item.sCh + u')'};
+}
+
 // Where an output pass stands, for the error text of a failure in it.
 struct clsTamsynTransLate::Progress {
     int step = -1;
@@ -161,12 +166,12 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             page.setStatus(QStringLiteral("翻译第三步==>输出译文 ") +
                            QString::number(PageCollector::percent(j + 1, count)) + u'%');
         const int k = progress.outlineNumber++;
-        auto useCached = [&](const clsItem& cached) {
-            newText += t;
-            if (!cached.sCh.isEmpty()) newText.append(u'(').append(cached.sCh).append(u')');
+        auto useCached = [&](const Spelling& cached) {
+            newText += cached.shown;
             if (pass == Pass::AsText)
-                progress.outline += cached.sCh.isEmpty() ? pageparts::escapeHtml(t.toString())
-                                                         : pageparts::outlineEntry(k, t.toString(), cached.sCh);
+                progress.outline += cached.item.sCh.isEmpty()
+                                        ? pageparts::escapeHtml(t.toString())
+                                        : pageparts::outlineEntry(k, t.toString(), cached.item.sCh);
         };
         if (const auto known = spellingCache_.constFind(t); known != spellingCache_.cend()) {
             useCached(*known);
@@ -177,8 +182,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
         const QString lower = common::lowerCase(t);
         const QString key = wordrules::MakeWordKey(lower);
         if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
-            spellingCache_.insert(spellings_.back(), *cached);
-            useCached(*cached);
+            useCached(*spellingCache_.insert(spellings_.back(), metAgain(spelling, *cached)));
             continue;
         }
         clsItem item{{}, {}, lower, key};
@@ -202,7 +206,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
         colWordCache.insert(key, item);
-        spellingCache_.insert(spellings_.back(), item);
+        spellingCache_.insert(spellings_.back(), metAgain(spelling, item));
     }
     progress.step = 112;
     if (newText != text) page.setInnerText(node, newText);

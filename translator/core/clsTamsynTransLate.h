@@ -41,6 +41,13 @@ public:
 private:
     using Pass = PageCollector::Pass;
     struct Progress;
+    // A spelling met before: its cache entry, and the text it adds to the page, so that a token
+    // costs one append.
+    struct Spelling {
+        clsItem item;
+        QString shown;
+    };
+    static Spelling metAgain(const QString& spelling, const clsItem& item);
 
     bool request(DomObject* obj, Pass pass);
     bool CheckWordLibrary(HtmlPage& page);
@@ -56,7 +63,7 @@ private:
     // The entry of colWordCache for each spelling met in the pass, so that a token's key (made
     // from its lower-cased spelling) is made once per spelling, not once per token. Keyed by
     // views of the spellings kept in spellings_, so that a token needs no string to be found.
-    QHash<QStringView, clsItem> spellingCache_;
+    QHash<QStringView, Spelling> spellingCache_;
     std::vector<QString> spellings_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
     cUser oUser;

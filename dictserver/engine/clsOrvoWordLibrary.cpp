@@ -15,7 +15,16 @@ clsOrvoWordLibrary::clsOrvoWordLibrary() {
     LoadFixIDTreeIndex(list_.fixIndex());
 }
 
-clsOrvoWordLibrary::~clsOrvoWordLibrary() = default;
+clsOrvoWordLibrary::~clsOrvoWordLibrary() { searchReady(); }
+
+void clsOrvoWordLibrary::PrepareSearch() {
+    searchReady();
+    preparing_ = std::async(std::launch::async, [this] { strings_->prepareExactSearch(); });
+}
+
+void clsOrvoWordLibrary::searchReady() {
+    if (preparing_.valid()) preparing_.get();
+}
 
 void clsOrvoWordLibrary::LoadTreeIndex(clsTreeIndex& objTreeindex) {
     strings_ = &objTreeindex;
@@ -71,6 +80,7 @@ QString clsOrvoWordLibrary::Value(int32_t linnerIndex) {
 QString clsOrvoWordLibrary::Version() const { return list_.getVersion().toXMl(); }
 
 int clsOrvoWordLibrary::AddNew(const QString& sValue, int32_t lFixId) {
+    searchReady();
     busyTick(1);
     if (lFixId <= 0) {
         if (Error) Error(QStringLiteral("FixID is small zero.Error,Please ReAdd."));
@@ -85,6 +95,7 @@ int clsOrvoWordLibrary::AddNew(const QString& sValue, int32_t lFixId) {
 
 int clsOrvoWordLibrary::CreateDB(const QString& spFileName, const clsVersion& oVersion, int LibraryType,
                                  QString& spError) {
+    searchReady();
     busyTick(1);
     if (LibraryType == 0) {
         common::showMessage(QStringLiteral("must Set LibraryType for Create DB."));
@@ -108,6 +119,7 @@ int clsOrvoWordLibrary::CreateDB(const QString& spFileName, const clsVersion& oV
 }
 
 int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
+    searchReady();
     busyTick(1);
     if (common::trimSpaces(spFileName).isEmpty()) return -1;
     if (!QFileInfo::exists(spFileName)) {
@@ -154,6 +166,7 @@ std::vector<int32_t> clsOrvoWordLibrary::ChangeToFixID(const std::vector<int32_t
 
 std::optional<std::vector<int32_t>> clsOrvoWordLibrary::Find(const QString& sValue, int tSearch, int eSearchMatch,
                                                             bool pbGetFixID) {
+    searchReady();
     busyTick(1);
     switch (LibraryType()) {
     case enumChinese:

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     QString TreeNodeValue(int32_t linnerIndex);
     QString getValueByFixid(int32_t lpFixIndex);
     int32_t FindWordExpand(const QString& sTxtEng);
+    // Builds the exact-search table on another thread, ahead of the first search. Members that
+    // search or change the library wait for it; reading values goes on meanwhile.
+    void PrepareSearch();
 
     // Raised by AddNew when it refuses a FixID.
     std::function<void(const QString& sErrMsg)> Error;
@@ -67,4 +71,6 @@ private:
     clsFixIDTreeIndex* fixids_ = nullptr;
     QString fileName_;
     bool writable_ = false;
+    std::future<void> preparing_;
+    void searchReady();
 };

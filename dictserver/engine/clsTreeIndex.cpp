@@ -33,14 +33,19 @@ int clsTreeIndex::AVL_Insert(const QString& lNewValue, int32_t lFixId, int32_t) 
 int32_t clsTreeIndex::Search(const QString& vFindValue, bool pbGetFixID) {
     SearchLevel = 0;
     if (lRootID() <= 0) return 0;
+    prepareExactSearch();
     std::string scratch;
-    if (!exact_.built())
-        exact_.build(Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); });
     const FoldedText probe(vFindValue);
     int32_t n = exact_.find(probe.hash(), [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, probe) == 0; });
     // A phrase with this text is passed over, as the walk down the tree would pass it.
     if (n == 0 || !key(n, scratch).isWord) return -1;
     return pbGetFixID ? NodeGuID(n) : n;
+}
+
+void clsTreeIndex::prepareExactSearch() {
+    if (lRootID() <= 0 || exact_.built()) return;
+    std::string scratch;
+    exact_.build(Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); });
 }
 
 int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFindValue, false); }

@@ -34,6 +34,9 @@ public:
     std::vector<int32_t> FindRightInclude(const QString& vFindValue, bool pbGetFixID);
     std::vector<int32_t> FindInclude(const QString& vFindValue, bool pbGetFixID);
     QString Value(int32_t lIndex);
+    // Builds the table of exact search now instead of at the first search. Only reads the
+    // index, so it may run on another thread while nothing changes the index.
+    void prepareExactSearch();
     int LoadData(const LibraryImage& image, int32_t lcount, int64_t lFileStart) override;
 
 private:

@@ -69,8 +69,13 @@ bool ServerState::start() {
         showMessage(QStringLiteral("Open Chinese File Error,Please Install Product."));
         return true;
     }
-    if (english_.LoadData(englishPath, error) != 1)
+    if (english_.LoadData(englishPath, error) != 1) {
         showMessage(QStringLiteral("Open English File Error,Please Install Product."));
+        return true;
+    }
+    // While the first client connects and reads its text, not at its first search.
+    english_.PrepareSearch();
+    chinese_.PrepareSearch();
     return true;
 }
 

@@ -60,6 +60,25 @@ TEST_F(WordLibrary, LoadedLibraryAnswersEveryKindOfLookup) {
     EXPECT_EQ(lib.getFixID(3), 13);
 }
 
+// The server prepares exact search on another thread right after loading; whatever comes
+// first afterwards (a search, a new word, a reload) sees the finished table.
+TEST_F(WordLibrary, SearchPreparedInTheBackgroundAnswersAsUsual) {
+    const QString file = build({{u"book", 11}, {u"look", 15}, {u"cook", 16}});
+    QString err;
+    clsOrvoWordLibrary lib;
+    ASSERT_EQ(lib.LoadData(file, err), 1);
+    lib.PrepareSearch();
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("Look"), false), 15);
+    lib.PrepareSearch();
+    EXPECT_EQ(lib.AddNew(QStringLiteral("hook"), 17), enInsertOK);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("hook"), false), 17);
+    lib.PrepareSearch();
+    ASSERT_EQ(lib.LoadData(file, err), 1);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("hook"), false), 0);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("cook"), false), 16);
+    lib.PrepareSearch();  // and one left running when the library goes
+}
+
 TEST_F(WordLibrary, UnknownLibraryTypeCannotBeSearched) {
     common::RecordingPresenter messages;
     clsOrvoWordLibrary lib;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -27,29 +29,44 @@ const QHash<QString, Rule>& kinds() {
     return table;
 }
 
+bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+// Where the ASCII run from `at` ends, eight bytes at a time: traces are megabytes of ASCII.
+const char* asciiRunEnd(const char* at, const char* end) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    for (std::uint64_t word; end - at >= 8; at += 8) {
+        std::memcpy(&word, at, sizeof word);
+        if (word & kHighBits) break;
+    }
+    return std::find_if_not(at, end, isAscii);
+}
+
 // The trace texts are page text and markup, nearly all ASCII, which the code page keeps as it
 // is. The converter costs hundreds of instructions a character and more a call, so only the
-// other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces). A page has
-// hundreds of thousands of runs, so they are gathered in a std::string, whose append is a copy.
-std::string inCodePage(QByteArrayView utf8) {
-    std::string out;
-    out.reserve(size_t(utf8.size()));
+// other runs go to it, each distinct run once (they repeat: dashes, quotes, spaces). A trace
+// runs to megabytes, so it goes out in pieces rather than as one more copy of the whole.
+void writeInCodePage(QByteArrayView utf8, QIODevice& out) {
+    constexpr size_t kPiece = 64 * 1024;
+    std::string piece;
+    piece.reserve(kPiece);
     QHash<QByteArrayView, QByteArray> converted;
-    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    for (auto at = utf8.begin(); at != utf8.end();) {
-        const bool ascii = isAscii(*at);
-        const auto end = std::find_if(at, utf8.end(), [&](char c) { return isAscii(c) != ascii; });
-        const QByteArrayView run(at, end);
-        if (ascii) {
-            out.append(run.data(), size_t(run.size()));
+    for (const char* at = utf8.begin(); at != utf8.end();) {
+        if (isAscii(*at)) {
+            const char* end = asciiRunEnd(at, utf8.end());
+            piece.append(at, end);
+            at = end;
         } else {
+            const QByteArrayView run(at, std::find_if(at, utf8.end(), isAscii));
             auto known = converted.constFind(run);
             if (known == converted.cend()) known = converted.insert(run, common::toCodePage(QString::fromUtf8(run)));
-            out.append(known->constData(), size_t(known->size()));
+            piece.append(known->constData(), size_t(known->size()));
+            at = run.end();
         }
-        at = end;
+        if (piece.size() >= kPiece || at == utf8.end()) {
+            out.write(piece.data(), qint64(piece.size()));
+            piece.clear();
+        }
     }
-    return out;
 }
 
 }  // namespace
@@ -109,8 +126,5 @@ void PageCollector::WriteTraceFile(QByteArrayView utf8, TraceFile which) {
     // A trace is diagnostic, not a document: written in place without the flush to disk of a
     // safe save, which cost more than the rest of a small page's translation.
     QFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const std::string text = inCodePage(utf8);
-        file.write(text.data(), qint64(text.size()));
-    }
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) writeInCodePage(utf8, file);
 }

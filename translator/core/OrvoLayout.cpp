@@ -1,25 +1,37 @@
 #include "OrvoLayout.h"
 
 #include "common/Gb18030.h"
-#include "common/TextRules.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <iterator>
 
 namespace orvo {
+
+namespace {
+
+std::string_view withoutSpaces(std::string_view text) {
+    const size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return text.substr(text.size());
+    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
+
+}  // namespace
 
 std::optional<std::string_view> asciiText(const char* at, int width) {
     for (int i = 0; i < width; ++i)
         if (static_cast<unsigned char>(at[i]) >= 0x80 || at[i] == '\0') return std::nullopt;
-    int begin = 0, end = width;
-    while (begin < end && at[begin] == ' ') ++begin;
-    while (end > begin && at[end - 1] == ' ') --end;
-    return std::string_view(at + begin, end - begin);
+    return withoutSpaces(std::string_view(at, size_t(width)));
 }
 
 QString readText(const char* at, int width) {
     // Most fields are plain ASCII: no code page conversion needed for them.
     if (const auto ascii = asciiText(at, width)) return QString::fromLatin1(ascii->data(), qsizetype(ascii->size()));
-    QByteArray bytes(at, width);
-    bytes.removeIf([](char c) { return c == '\0'; });
-    return common::trimSpaces(common::fromCodePage(std::string_view(bytes.constData(), bytes.size())));
+    QVarLengthArray<char, 256> bytes;
+    std::copy_if(at, at + width, std::back_inserter(bytes), [](char c) { return c != '\0'; });
+    // A space byte is never part of a multi-byte character, so trimming the bytes trims the
+    // text, and the padding is not decoded only to be cut off.
+    return common::fromCodePage(withoutSpaces(std::string_view(bytes.constData(), size_t(bytes.size()))));
 }
 
 bool writeText(char* at, int width, const QString& text) {

@@ -19,9 +19,12 @@ std::string_view withoutSpaces(std::string_view text) {
 }  // namespace
 
 std::optional<std::string_view> asciiText(const char* at, int width) {
-    for (int i = 0; i < width; ++i)
-        if (static_cast<unsigned char>(at[i]) >= 0x80 || at[i] == '\0') return std::nullopt;
-    return withoutSpaces(std::string_view(at, size_t(width)));
+    // What trimming cuts off is spaces, so only the text left needs looking at: the word
+    // search reads a dozen fields per word.
+    const std::string_view text = withoutSpaces(std::string_view(at, size_t(width)));
+    const auto plain = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(text.begin(), text.end(), plain)) return std::nullopt;
+    return text;
 }
 
 QString readText(const char* at, int width) {

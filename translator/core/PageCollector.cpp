@@ -95,6 +95,21 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
 
     const std::vector<HtmlPage::Descendant> all = page_.All(body);
     const int length = int(all.size());
+    // A node's class name follows from its type and tag name alone, and a page uses a few
+    // dozen names: each is worked out, and lower-cased, once.
+    struct Kind {
+        QString name, lowerName;
+    };
+    QHash<std::pair<int, QByteArrayView>, Kind> byTag;
+    const auto kindOf = [&byTag](HtmlPage::Node node) -> const Kind& {
+        const std::pair<int, QByteArrayView> key{node->type, reinterpret_cast<const char*>(node->name)};
+        auto kind = byTag.constFind(key);
+        if (kind == byTag.cend()) {
+            const QString name = HtmlPage::className(node);
+            kind = byTag.insert(key, {name, name.toLower()});
+        }
+        return *kind;
+    };
     QByteArray skipped;  // UTF-8
     int insideTaken = 0;  // end of the subtree of the last node taken
     for (int p = 0; p < length; ++p) {
@@ -103,14 +118,14 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
                             QStringLiteral(" % 请等待..."));
         if (p < insideTaken) continue;
         const HtmlPage::Descendant& entry = all[p];
-        const QString kindName = HtmlPage::className(entry.node);
+        const Kind& kind = kindOf(entry.node);
         bool known = false;
-        if (takes(entry, kindName.toLower(), known)) {
+        if (takes(entry, kind.lowerName, known)) {
             list.push_back(entry.node);
             insideTaken = entry.end;
             if (onTaken) onTaken(entry.node, p, length);
         } else if (!known) {
-            skipped += "\r\n" + kindName.toUtf8() + "----";
+            skipped += "\r\n" + kind.name.toUtf8() + "----";
             page_.appendInnerText(entry.node, skipped);
             skipped += "<|> " + QByteArray::number(entry.elements);
         }

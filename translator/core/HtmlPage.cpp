@@ -166,7 +166,7 @@ void HtmlPage::detachChildren(Node node) {
 }
 
 // Text nodes, never xmlNodeSetContent on an element: that would parse entity references.
-void HtmlPage::setInnerText(Node node, const QString& text) {
+void HtmlPage::setInnerText(Node node, QStringView text) {
     if (node->type == XML_TEXT_NODE) return setNodeValue(node, text);
     detachChildren(node);
     if (!text.isEmpty()) xmlAddChild(node, xmlNewDocText(doc_, BAD_CAST text.toUtf8().constData()));
@@ -174,7 +174,7 @@ void HtmlPage::setInnerText(Node node, const QString& text) {
 
 QString HtmlPage::nodeValue(Node node) const { return fromXml(node->content); }
 
-void HtmlPage::setNodeValue(Node node, const QString& text) {
+void HtmlPage::setNodeValue(Node node, QStringView text) {
     const QByteArray utf8 = text.toUtf8();
     xmlNodeSetContent(node, nullptr);
     xmlNodeAddContentLen(node, BAD_CAST utf8.constData(), int(utf8.size()));

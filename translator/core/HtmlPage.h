@@ -43,9 +43,9 @@ public:
     // The same text in UTF-8, added to `out`.
     void appendInnerText(Node node, QByteArray& out) const;
     // Replaces everything inside the element by one text node.
-    void setInnerText(Node node, const QString& text);
+    void setInnerText(Node node, QStringView text);
     QString nodeValue(Node node) const;
-    void setNodeValue(Node node, const QString& text);
+    void setNodeValue(Node node, QStringView text);
 
     QString Title() const;
     void setTitle(const QString& title);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -156,8 +157,10 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
     const wordrules::Words tokens = wordrules::CutWords(text);
     progress.step = 4;
     const int count = int(tokens.size());
-    QString newText;
-    newText.reserve(text.size() * 2);
+    // Appends to a std::u16string are copies; a page has hundreds of thousands of tokens.
+    std::u16string newText;
+    newText.reserve(size_t(text.size()) * 2);
+    const auto add = [&newText](QStringView part) { newText.append(part.utf16(), size_t(part.size())); };
     for (int j = 0; j < count; ++j) {
         progress.step = 5;
         progress.token = j + 1;
@@ -167,7 +170,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
                            QString::number(PageCollector::percent(j + 1, count)) + u'%');
         const int k = progress.outlineNumber++;
         auto useCached = [&](const Spelling& cached) {
-            newText += cached.shown;
+            add(cached.shown);
             if (pass == Pass::AsText)
                 progress.outline += cached.item.sCh.isEmpty()
                                         ? pageparts::escapeHtml(t.toString())
@@ -198,18 +201,21 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
                 item.sChinese += u';' + found[1].sChinese;
                 oXMLDoc->AddWordToList(spelling, found[1].sChinese);
             }
-            newText.append(t).append(u'(').append(item.sCh).append(u')');
+            add(t);
+            newText += u'(';
+            add(item.sCh);
+            newText += u')';
             if (pass == Pass::AsText) progress.outline += pageparts::outlineEntry(k, spelling, item.sChinese);
         } else {
             oXMLDoc->AddWordToList(spelling, QStringLiteral("-"));
-            newText += t;
+            add(t);
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
         colWordCache.insert(key, item);
         spellingCache_.insert(spellings_.back(), metAgain(spelling, item));
     }
     progress.step = 112;
-    if (newText != text) page.setInnerText(node, newText);
+    if (QStringView(newText) != text) page.setInnerText(node, newText);
 }
 
 bool clsTamsynTransLate::saveWordList() {

@@ -84,6 +84,8 @@ public:
     bool LoadFileFromQDW(const QString& path);
     bool SaveToXML(const QString& path);
     QByteArray toQdw() const;
+    // Hands the document file's bytes to `put` part by part, in order; false as soon as it does.
+    bool writeQdw(const std::function<bool(QByteArrayView)>& put) const;
     QByteArray toXml() const;
 
     // Pages.

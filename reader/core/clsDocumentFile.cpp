@@ -35,29 +35,6 @@ const QByteArray& endMarker() {
     return m;
 }
 
-// Fills a buffer sized beforehand, so no field pays for a growth check.
-class Writer {
-public:
-    explicit Writer(char* at) : at_(at) {}
-    template <class T>
-    void put(T v) {
-        qToLittleEndian(v, at_);
-        at_ += sizeof(T);
-    }
-    void zeros(qsizetype n) {
-        std::memset(at_, 0, size_t(n));
-        at_ += n;
-    }
-    void bytes(QByteArrayView b) {
-        std::memcpy(at_, b.data(), size_t(b.size()));
-        at_ += b.size();
-    }
-    const char* at() const { return at_; }
-
-private:
-    char* at_;
-};
-
 // Reads a file's bytes; past the end every read gives zeros, as a short file must load.
 class Reader {
 public:
@@ -127,41 +104,48 @@ QString escapeXmlText(const QString& text) {
     return common::trimSpaces(s);
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes, QString& error) {
+// Through a new file renamed over the old one: a failure leaves the previous file whole.
+bool writeFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
         error = file.errorString();
         return false;
     }
     return true;
 }
 
+bool writeAll(QIODevice& out, QByteArrayView bytes) { return out.write(bytes.data(), bytes.size()) == bytes.size(); }
+
 }  // namespace
 
-QByteArray clsDocument::toQdw() const {
-    const QByteArrayView tables[] = {rowBytes(t_.serial), rowBytes(t_.chinese), rowBytes(t_.story),
-                                     rowBytes(t_.english), t_.values.bytes()};
-    qsizetype size = kHeaderSize + kBoundCount * 4 + kReservedASize + 2 * kMarkerSize + kReservedBFixed + 2;
-    for (QByteArrayView t : tables) size += t.size();
-    QByteArray out(size, Qt::Uninitialized);
-    Writer w(out.data());
-    w.bytes(QByteArrayLiteral(".QDW"));
-    w.zeros(kHeaderSize - 4);
+bool clsDocument::writeQdw(const std::function<bool(QByteArrayView)>& put) const {
+    QByteArray head(kHeaderSize + kBoundCount * 4 + kReservedASize, '\0');
+    std::memcpy(head.data(), ".QDW", 4);
     const qint32 bounds[kBoundCount] = {0, Count(), ChineseCount(), qint32(t_.story.size()) - 1, 0, thisEnglishCount(),
                                         qint32(t_.values.size()) - 1};
-    for (qint32 b : bounds) w.put(b);
-    w.zeros(kReservedASize);
-    w.bytes(startMarker());
-    for (QByteArrayView t : tables) w.bytes(t);
-    w.zeros(kReservedBFixed + 2);
-    w.bytes(endMarker());
-    Q_ASSERT(w.at() == out.constEnd());
+    qToLittleEndian<qint32>(bounds, kBoundCount, head.data() + kHeaderSize);
+    head += startMarker();
+    const QByteArray tail = QByteArray(kReservedBFixed + 2, '\0') + endMarker();
+    return put(head) && put(rowBytes(t_.serial)) && put(rowBytes(t_.chinese)) && put(rowBytes(t_.story)) &&
+           put(rowBytes(t_.english)) && put(t_.values.bytes()) && put(tail);
+}
+
+QByteArray clsDocument::toQdw() const {
+    qsizetype size = 0;
+    writeQdw([&size](QByteArrayView part) { return (size += part.size(), true); });
+    QByteArray out;
+    out.reserve(size);
+    writeQdw([&out](QByteArrayView part) { return (out.append(part), true); });
     return out;
 }
 
 bool clsDocument::SaveToFile(const QString& path) {
     QString error;
-    if (!writeWhole(path, toQdw(), error)) {
+    // Straight from the tables to the file: a whole book is not copied into one buffer first.
+    const auto write = [this](QIODevice& out) {
+        return writeQdw([&out](QByteArrayView part) { return writeAll(out, part); });
+    };
+    if (!writeFile(path, write, error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }
@@ -303,7 +287,7 @@ QByteArray clsDocument::toXml() const {
 bool clsDocument::SaveToXML(const QString& path) {
     if (path.isEmpty()) return false;
     QString error;
-    if (!writeWhole(path, toXml(), error)) {
+    if (!writeFile(path, [this](QIODevice& out) { return writeAll(out, toXml()); }, error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }

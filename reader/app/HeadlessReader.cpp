@@ -117,6 +117,7 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
         clsFileExp pager;
         pager.Init(&doc);
         pager.setStatePool(&pool_);
+        pager.setKeepPages(false);
         QString pageText;
         doc.FillEveryPage([&] {
             const auto page = pager.getNextWordList(pageText);

@@ -14,7 +14,7 @@ clsFileExp::Page clsFileExp::build(bool first, QString& text) {
     if (GetStatement) GetStatement(text, *page);
     document_->FillWord(*page);
     if (!page->empty()) {
-        pages_.push_back(page);
+        if (keepPages_) pages_.push_back(page);
         page->push_back(text);
     }
     return page;
@@ -31,7 +31,7 @@ clsFileExp::Page clsFileExp::getNextWordList(QString& text) {
     status(QStringLiteral("正在读取下一页 ...."));
     if (number_ == 0) return getTopWordList(text);
     Page page;
-    if (number_ == qint16(pages_.size())) {
+    if (!keepPages_ || number_ == qint16(pages_.size())) {
         page = build(false, text);
     } else if (number_ < qint16(pages_.size())) {
         page = pages_[size_t(number_)];

@@ -15,6 +15,10 @@ public:
 
     void Init(clsDocument* document) { document_ = document; }
     void setStatePool(clsStatePool* pool) { pool_ = pool; }
+    // Pages are kept to go back without building them again. A caller that goes through a
+    // document once, forwards only, may drop each page when it moves on: a whole book's pages
+    // are then never all in memory at once.
+    void setKeepPages(bool keep) { keepPages_ = keep; }
     // Raised when a page has just been built, before its meanings are filled.
     std::function<void(const QString& text, PageCollection& page)> GetStatement;
 
@@ -34,4 +38,5 @@ private:
     std::vector<Page> pages_;
     Page current_;
     qint16 number_ = 0;
+    bool keepPages_ = true;
 };

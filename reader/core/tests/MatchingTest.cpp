@@ -173,9 +173,11 @@ class FillAtOnce : public ReaderFixture {
 protected:
     // Pages through `doc` as the reader does; with `shownFirst` >= 0 the first `shownFirst`
     // pages come one by one and the rest through FillEveryPage. Every occurrence as filled.
-    static std::vector<FilledWord> pageThrough(clsDocument& doc, int shownFirst, size_t& pageCount) {
+    static std::vector<FilledWord> pageThrough(clsDocument& doc, int shownFirst, size_t& pageCount,
+                                               bool keepPages = true) {
         clsFileExp pager;
         pager.Init(&doc);
+        pager.setKeepPages(keepPages);
         std::vector<std::shared_ptr<PageCollection>> pages;
         QString text;
         auto next = [&] {
@@ -212,11 +214,13 @@ TEST_F(FillAtOnce, SameMeaningsAndFileAsPageByPage) {
         const char* what;
         bool expand;
         int shownFirst;  // pages filled one by one before the rest at once
+        bool keepPages = true;
     };
     const Case cases[] = {
         {"fresh document, expanded matching", true, 0},
         {"fresh document, exact matching only", false, 0},
         {"two pages shown before", true, 2},
+        {"pager dropping each page as it moves on", true, 0, false},
     };
     connectDictionary(kManyMeaningRows);
     const QString text = manyPagesText();
@@ -230,7 +234,7 @@ TEST_F(FillAtOnce, SameMeaningsAndFileAsPageByPage) {
         }
         size_t pages = 0, pagesAtOnce = 0;
         const auto expected = pageThrough(byPage, -1, pages);
-        const auto got = pageThrough(atOnce, c.shownFirst, pagesAtOnce);
+        const auto got = pageThrough(atOnce, c.shownFirst, pagesAtOnce, c.keepPages);
         EXPECT_GE(pages, 4u) << c.what;
         EXPECT_EQ(pagesAtOnce, pages) << c.what;
         EXPECT_EQ(got, expected) << c.what;

@@ -44,8 +44,10 @@ struct BusServer::Link {
         lost = true;
         common::showMessage(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
     }
+    // Waited for, its outcome ignored: a reply still on its way when the program ends arrives
+    // while the bus library is being torn down, and is mishandled there.
     void release(const QString& path) {
-        if (!lost) factory.Release(QDBusObjectPath(path));  // no wait: the client may be closing
+        if (!lost) factory.Release(QDBusObjectPath(path)).waitForFinished();
     }
 };
 

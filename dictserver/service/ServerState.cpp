@@ -73,9 +73,9 @@ bool ServerState::start() {
         showMessage(QStringLiteral("Open English File Error,Please Install Product."));
         return true;
     }
-    // While the first client connects and reads its text, not at its first search.
+    // While the first client connects and reads its text, not at its first search. Clients
+    // search English first; the Chinese table is built at its first search.
     english_.PrepareSearch();
-    chinese_.PrepareSearch();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "XmlDocument.h"
 
 #include <QSaveFile>
+#include <functional>
 #include <libxml/parser.h>
+#include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 
 namespace {
@@ -10,6 +12,22 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 const xmlChar* xml(const QByteArray& bytes) { return reinterpret_cast<const xmlChar*>(bytes.constData()); }
 
 void ignoreError(void*, xmlErrorPtr) {}
+
+// Takes one piece of a document being written and tells whether it went out.
+using Sink = std::function<bool(QByteArrayView)>;
+
+int writeToSink(void* sink, const char* bytes, int length) {
+    return (*static_cast<const Sink*>(sink))(QByteArrayView(bytes, length)) ? length : -1;
+}
+
+// The document as UTF-8 XML, handed out piece by piece as libxml2 writes it rather than built
+// whole first: a word list runs to hundreds of kilobytes.
+bool serialise(xmlDocPtr doc, const Sink& sink) {
+    xmlSaveCtxtPtr context = xmlSaveToIO(writeToSink, nullptr, const_cast<Sink*>(&sink), "UTF-8", 0);
+    if (!context) return false;
+    const bool written = xmlSaveDoc(context, doc) >= 0;
+    return xmlSaveClose(context) >= 0 && written;
+}
 
 // The style-sheet path sits inside a quoted pseudo-attribute of the instruction.
 QString escapeForInstruction(QString text) {
@@ -47,17 +65,18 @@ void XmlDocument::AddWordToList(const QString& word, const QString& meaning) {
 }
 
 QByteArray XmlDocument::toXml() const {
-    xmlChar* bytes = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(doc_, &bytes, &size, "UTF-8");
-    QByteArray out(reinterpret_cast<const char*>(bytes), size);
-    xmlFree(bytes);
+    QByteArray out;
+    serialise(doc_, [&out](QByteArrayView piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
 bool XmlDocument::save(const QString& path, QString& error) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit()) {
+    const auto write = [&file](QByteArrayView piece) { return file.write(piece.data(), piece.size()) == piece.size(); };
+    if (!file.open(QIODevice::WriteOnly) || !serialise(doc_, write) || !file.commit()) {
         error = file.errorString();
         return false;
     }

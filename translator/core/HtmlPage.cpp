@@ -70,12 +70,16 @@ int collect(xmlNode* parent, std::vector<HtmlPage::Descendant>& out) {
     return elements;
 }
 
+// libxml2 hands the markup over in pieces as it writes, so that it is not built whole in
+// libxml2's buffer and then copied out.
 QByteArray dump(const std::function<void(xmlOutputBufferPtr)>& write) {
-    xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);  // UTF-8, libxml2's own
+    QByteArray out;
+    const auto append = [](void* to, const char* bytes, int length) {
+        static_cast<QByteArray*>(to)->append(bytes, length);
+        return length;
+    };
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(append, nullptr, &out, nullptr);  // UTF-8, libxml2's own
     write(buffer);
-    xmlOutputBufferFlush(buffer);
-    QByteArray out(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buffer)),
-                   qsizetype(xmlOutputBufferGetSize(buffer)));
     xmlOutputBufferClose(buffer);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "common/Gb18030.h"
 
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <iconv.h>
 
@@ -53,6 +54,27 @@ const DoubleByteTable& doubleByteTable() {
     static const DoubleByteTable table;
     return table;
 }
+
+// The GB2312 characters, by their UTF-16 unit; only those whose GB2312 code is also their
+// double-byte code here (the two tables disagree on a few punctuation marks).
+struct Gb2312Set {
+    std::bitset<0x10000> has;
+    Gb2312Set() {
+        Converter conv("UTF-16LE", "GB2312");
+        const DoubleByteTable& ours = doubleByteTable();
+        for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                char in[2] = {char(lead), char(trail)};
+                char16_t out[2] = {};
+                char* ip = in; std::size_t il = 2;
+                char* op = reinterpret_cast<char*>(out); std::size_t ol = sizeof out;
+                if (iconv(conv.get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2 &&
+                    ours.unit[(lead - 0x80) * 256 + trail] == out[0])
+                    has.set(out[0]);
+            }
+        }
+    }
+};
 
 // Four-byte characters of the Basic Multilingual Plane (leads 0x81-0x84: IPA, for one) by
 // their linear position, likewise.
@@ -125,6 +147,11 @@ QString fromCodePage(std::string_view bytes) {
         i += used;
     }
     return out;
+}
+
+bool inGb2312(char16_t c) {
+    static const Gb2312Set set;
+    return set.has.test(c);
 }
 
 std::size_t gbCharLength(const unsigned char* b, std::size_t size) {

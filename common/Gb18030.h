@@ -14,6 +14,10 @@ namespace common {
 QByteArray toCodePage(QStringView text);
 QString fromCodePage(std::string_view bytes);
 
+// Whether `c`'s code-page bytes are also its GB2312 code, so that a text declared as gb2312
+// may hold it as it is; others must be written some other way (as character references).
+bool inGb2312(char16_t c);
+
 // Length of the character that starts at bytes[0] (1, 2 or 4), or 1 for a stray byte,
 // so that a scan always moves on. Never reads past `size`.
 std::size_t gbCharLength(const unsigned char* bytes, std::size_t size);

@@ -73,7 +73,8 @@ void readRows(QFile& file, std::vector<Row>& rows) {
     file.read(reinterpret_cast<char*>(rows.data()), qint64(rows.size() * sizeof(Row)));
 }
 
-// Characters outside GBK (IPA, for one) become character references; the file declares gb2312.
+// The file declares gb2312: characters outside it (IPA, and the Chinese characters GBK added)
+// become character references, so that every XML parser reads the file.
 void appendXmlText(QByteArray& out, QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -86,7 +87,7 @@ void appendXmlText(QByteArray& out, QStringView text) {
         const qsizetype len = QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QStringView ch = text.mid(i, len);
         const QByteArray b = common::toCodePage(ch);
-        if (b.size() == 2) out += b;
+        if (b.size() == 2 && common::inGb2312(c)) out += b;
         else out += "&#" + QByteArray::number(len == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : char32_t(c)) + ';';
         i += len - 1;
     }

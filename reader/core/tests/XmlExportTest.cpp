@@ -1,6 +1,9 @@
 // The XML export byte for byte, its escaping and its encoding.
 #include "ReaderFixture.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 namespace {
 
 class XmlExport : public ReaderFixture {};
@@ -48,6 +51,8 @@ TEST_F(XmlExport, Escaping) {
         {">", ">"},
         {"\n", "&#10;"},
         {"中", common::toCodePage(u"中")},
+        {"決", "&#27770;"},  // GBK has it, GB2312 does not
+        {"ə", "&#601;"},
         {"😀", "&#128512;"},
     };
     for (const auto& c : cases) {
@@ -73,4 +78,27 @@ TEST_F(XmlExport, SecondExportReplacesTheFirstEvenWhenShorter) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), shortDoc.toXml());
     EXPECT_FALSE(doc_.SaveToXML(QString()));
+}
+
+// What a real parser makes of an export: the file it declares, with every text as it was.
+TEST_F(XmlExport, ParsesBackToTheSameTexts) {
+    const QStringList texts = {QStringLiteral("中文"), QStringLiteral("決定"), QStringLiteral("ˈkæt ə"),
+                               QStringLiteral("a—b·c…"), QStringLiteral("〇丟鍊"), QStringLiteral("[n.] 猫 & <x>")};
+    for (const QString& t : texts) doc_.AddValue(t);
+    const QByteArray xml = doc_.toXml();
+    xmlDocPtr parsed = xmlReadMemory(xml.constData(), int(xml.size()), "export.xml", nullptr, XML_PARSE_NONET);
+    ASSERT_NE(parsed, nullptr);
+    QStringList read;
+    for (xmlNodePtr main = xmlDocGetRootElement(parsed)->children; main; main = main->next) {
+        xmlChar* type = xmlGetProp(main, BAD_CAST "Type");
+        if (QByteArray(reinterpret_cast<const char*>(type)) == "thisValue")
+            for (xmlNodePtr i = main->children; i; i = i->next) {
+                xmlChar* v = xmlGetProp(i, BAD_CAST "v");
+                read << QString::fromUtf8(reinterpret_cast<const char*>(v));
+                xmlFree(v);
+            }
+        xmlFree(type);
+    }
+    xmlFreeDoc(parsed);
+    EXPECT_EQ(read, texts);
 }

@@ -53,6 +53,28 @@ void appendText(xmlNode* node, QByteArray& out) {
     }
 }
 
+// These walks run several times a request over up to every element of a page: plain
+// recursion rather than through a std::function.
+xmlNode* lastBody(xmlNode* parent, xmlNode* found) {
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (isNamed(child, "body")) found = child;
+        found = lastBody(child, found);
+    }
+    return found;
+}
+
+// Outside the body only.
+xmlNode* firstTitle(xmlNode* parent) {
+    for (xmlNode* child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (isNamed(child, "title")) return child;
+        if (!isNamed(child, "body"))
+            if (xmlNode* inside = firstTitle(child)) return inside;
+    }
+    return nullptr;
+}
+
 int collect(xmlNode* parent, std::vector<HtmlPage::Descendant>& out) {
     int elements = 0;
     for (xmlNode* child = parent->children; child; child = child->next) {
@@ -105,18 +127,7 @@ HtmlPage::~HtmlPage() {
     xmlFreeDoc(doc_);
 }
 
-HtmlPage::Node HtmlPage::body() const {
-    Node found = nullptr;
-    std::function<void(Node)> scan = [&](Node parent) {
-        for (Node child = parent->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE) continue;
-            if (isNamed(child, "body")) found = child;
-            scan(child);
-        }
-    };
-    scan(reinterpret_cast<Node>(doc_));
-    return found;
-}
+HtmlPage::Node HtmlPage::body() const { return lastBody(reinterpret_cast<Node>(doc_), nullptr); }
 
 std::vector<HtmlPage::Descendant> HtmlPage::All(Node root) const {
     std::vector<Descendant> out;
@@ -184,18 +195,7 @@ void HtmlPage::setNodeValue(Node node, QStringView text) {
     xmlNodeAddContentLen(node, BAD_CAST utf8.constData(), int(utf8.size()));
 }
 
-HtmlPage::Node HtmlPage::titleElement() const {
-    std::function<Node(Node)> find = [&](Node parent) -> Node {
-        for (Node child = parent->children; child; child = child->next) {
-            if (child->type != XML_ELEMENT_NODE) continue;
-            if (isNamed(child, "title")) return child;
-            if (!isNamed(child, "body"))
-                if (Node inside = find(child)) return inside;
-        }
-        return nullptr;
-    };
-    return find(reinterpret_cast<Node>(doc_));
-}
+HtmlPage::Node HtmlPage::titleElement() const { return firstTitle(reinterpret_cast<Node>(doc_)); }
 
 QString HtmlPage::Title() const {
     const Node title = titleElement();

@@ -38,8 +38,9 @@ const char* encodingFor(QByteArrayView html) {
         static const QStringList gbFamily = {"gbk", "gb2312", "gb_2312-80", "x-gbk", "gb18030", "cp936", "euc-cn"};
         return gbFamily.contains(match.captured(1).toLower()) ? "GB18030" : nullptr;
     }
+    // decode() converts only when its result is taken.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(html);
+    const QString text = utf8.decode(html);
     return utf8.hasError() ? nullptr : "UTF-8";
 }
 

@@ -28,6 +28,26 @@ const QDateTime kNoon(QDate(2004, 3, 3), QTime(9, 5, 7));
 
 }  // namespace
 
+// A page labelled with a GB charset is read as GB18030 (its four-byte characters included); an
+// unlabelled one as UTF-8 only when it is UTF-8.
+TEST(Translator, ReadsThePageInItsEncoding) {
+    const struct {
+        const char* what;
+        QByteArray head, body;
+        QString text;
+    } cases[] = {
+        {"labelled gbk", "<meta charset=\"gbk\">", common::toCodePage(u"猫 ə"), QStringLiteral("猫 ə")},
+        {"unlabelled UTF-8", "", QByteArray("caf\xC3\xA9"), QStringLiteral("café")},
+        {"unlabelled Latin-1", "", QByteArray("caf\xE9 na\xEFve"), QStringLiteral("café naïve")},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        auto p = HtmlPage::fromHtml("<html><head>" + c.head + "</head><body><p>" + c.body + "</p></body></html>", error);
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(p->innerText(p->body()).trimmed(), c.text) << c.what;
+    }
+}
+
 TEST(Translator, RejectsWhatIsNoPage) {
     clsTamsynTransLate translator;
     EXPECT_FALSE(translator.TranslationAll(nullptr));

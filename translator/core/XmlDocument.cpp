@@ -1,6 +1,9 @@
 #include "XmlDocument.h"
 
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -74,12 +77,18 @@ QByteArray XmlDocument::toXml() const {
 }
 
 bool XmlDocument::save(const QString& path, QString& error) const {
-    QSaveFile file(path);
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     const auto write = [&file](QByteArrayView piece) { return file.write(piece.data(), piece.size()) == piece.size(); };
-    if (!file.open(QIODevice::WriteOnly) || !serialise(doc_, write) || !file.commit()) {
+    if (!file.open() || !serialise(doc_, write) || !file.flush()) {
         error = file.errorString();
         return false;
     }
+    // rename(2) replaces an existing list in one step, which QFile::rename will not do.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false);
     return true;
 }
 

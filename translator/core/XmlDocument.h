@@ -21,7 +21,9 @@ public:
     void AddWordToList(const QString& word, const QString& meaning);
     // The document as UTF-8 XML.
     QByteArray toXml() const;
-    // Written through a new file and a rename; false with `error` when that fails.
+    // Written through a new file and a rename, so no reader sees half of it; not flushed to
+    // disk first: the list is a scratch file that every translation makes again. False with
+    // `error` when that fails.
     bool save(const QString& path, QString& error) const;
 
     // Replaces the content by the file's; false with libxml2's message when it is no XML.

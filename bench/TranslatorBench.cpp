@@ -55,6 +55,7 @@ struct Setup {
         const QByteArray small = readAll(data + "/html/readability__google-sre-book-1.html");
         const qsizetype open = small.indexOf("<body"), close = small.lastIndexOf("</body>");
         const QByteArray body = small.mid(small.indexOf('>', open) + 1, close - small.indexOf('>', open) - 1);
+        if (open < 0 || close < 0 || body.isEmpty()) qFatal("no page to repeat in %s/html", qPrintable(data));
         oneMegabyte = small.left(small.indexOf('>', open) + 1);
         while (oneMegabyte.size() < (1 << 20)) oneMegabyte += body;
         oneMegabyte += "</body></html>";

@@ -134,18 +134,22 @@ QByteArray toCodePage(QStringView text) {
 }
 
 QString fromCodePage(std::string_view bytes) {
+    // Never more UTF-16 units than bytes (one per ASCII byte, at most two per four bytes), so
+    // the units are written into place and the rest cut off.
     QString out;
     out.reserve(qsizetype(bytes.size()));
+    out.resize(qsizetype(bytes.size()));
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* w = begin;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (p[i] < 0x80) { out.append(QChar(p[i])); ++i; continue; }
-        char16_t units[2];
+        if (p[i] < 0x80) { *w++ = p[i++]; continue; }
         std::size_t used = 0;
-        int n = gbDecodeChar(p + i, bytes.size() - i, units, used);
-        out.append(reinterpret_cast<const QChar*>(units), n);
+        w += gbDecodeChar(p + i, bytes.size() - i, w, used);
         i += used;
     }
+    out.truncate(w - begin);
     return out;
 }
 

@@ -5,7 +5,6 @@
 #include "common/TextRules.h"
 
 #include <QFileInfo>
-#include <QMutex>
 #include <algorithm>
 #include <cmath>
 
@@ -23,14 +22,12 @@ void cDBEnglish::LoadAllWord() {
     data->truncate(qsizetype(data->size() / orvo::kWordRecord) * orvo::kWordRecord);
     data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kWordRecord);
-    exact_.reset();
     computePartition();
 }
 
 void cDBEnglish::DestroyAllWord() {
     data_.clear();
     count_ = 0;
-    exact_.reset();
     partition_ = {};
 }
 
@@ -56,46 +53,15 @@ QString cDBEnglish::lowerWordAt(qint32 position) const {
     return common::lowerCase(orvo::readText(at, orvo::kWordText));
 }
 
-namespace {
-
-// The indexes of the word file contents in use, by the address of their bytes: the file cache
-// hands every translator the same bytes while the file is unchanged. Each entry keeps its bytes,
-// so the address cannot be taken by other content while the entry lives.
-struct KeptIndex {
-    QByteArray data;
-    std::shared_ptr<const void> index;
-};
-QMutex keptMutex;
-std::vector<KeptIndex> kept;  // the newest last
-constexpr size_t kKeptIndexes = 4;
-
-}  // namespace
-
-const cDBEnglish::ExactIndex& cDBEnglish::exactIndex() const {
-    if (exact_) return *exact_;
-    {
-        const QMutexLocker lock(&keptMutex);
-        for (const KeptIndex& k : kept)
-            if (k.data.constData() == data_.constData() && k.data.size() == data_.size())
-                return *(exact_ = std::static_pointer_cast<const ExactIndex>(k.index));
+int cDBEnglish::compareWordAt(qint32 position, QStringView word) const {
+    const auto ascii = orvo::asciiText(data_.constData() + qsizetype(position) * orvo::kWordRecord + 4, orvo::kWordText);
+    if (!ascii) return lowerWordAt(position).compare(word);
+    const qsizetype length = std::min(qsizetype(ascii->size()), word.size());
+    for (qsizetype i = 0; i < length; ++i) {
+        const int difference = int(common::lowerUnit(static_cast<unsigned char>((*ascii)[i]))) - int(word[i].unicode());
+        if (difference != 0) return difference;
     }
-    exact_ = buildExactIndex();
-    const QMutexLocker lock(&keptMutex);
-    if (kept.size() == kKeptIndexes) kept.erase(kept.begin());
-    kept.push_back({data_, exact_});
-    return *exact_;
-}
-
-std::shared_ptr<const cDBEnglish::ExactIndex> cDBEnglish::buildExactIndex() const {
-    auto index = std::make_shared<ExactIndex>();
-    index->reserve(count_);
-    for (qint32 i = 0; i < count_; ++i) {
-        const QString word = lowerWordAt(i);
-        const auto run = index->find(word);
-        if (run == index->end()) index->insert(word, {i, i});
-        else if (run->last == i - 1) run->last = i;  // equal words lie together in a sorted file
-    }
-    return index;
+    return int(qsizetype(ascii->size()) - word.size());
 }
 
 cWordEnglish cDBEnglish::recordAt(qint32 position) const {
@@ -131,10 +97,15 @@ std::vector<cWordEnglish> cDBEnglish::FindInTable(const QString& spEngWord, Matc
     to = std::min(to, count_ - 1);  // a shorter file: only the records that exist
 
     if (epEnum == MatchMode::Exact) {
-        // The equal run, within the positions of the word's first letter.
-        const auto run = exactIndex().constFind(spEngWord);
-        if (run == exactIndex().constEnd()) return found;
-        for (qint32 i = std::max(from, run->first); i <= std::min(to, run->last); ++i) found.push_back(recordAt(i));
+        // The file is sorted by the plain comparison, so the walk that stops at the first larger
+        // word not beginning with the search word finds exactly the equal run after a bisection.
+        qint32 lo = from, hi = to + 1;
+        while (lo < hi) {
+            const qint32 mid = lo + (hi - lo) / 2;
+            if (compareWordAt(mid, spEngWord) < 0) lo = mid + 1;
+            else hi = mid;
+        }
+        for (qint32 i = lo; i <= to && compareWordAt(i, spEngWord) == 0; ++i) found.push_back(recordAt(i));
         return found;
     }
     for (qint32 i = from; i <= to; ++i) {

@@ -3,10 +3,8 @@
 #include "cWordEnglish.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <array>
-#include <memory>
 #include <vector>
 
 // Match modes of a word search.
@@ -34,24 +32,16 @@ public:
     void GetEnglishOrder(const QString& spAChar, qint32& lfromi, qint32& lfromTo) const;
 
 private:
-    // Positions of one lower-cased word's run of records.
-    struct Run {
-        qint32 first, last;
-    };
-    using ExactIndex = QHash<QString, Run>;
-
     QString lowerWordAt(qint32 position) const;
+    // lowerWordAt(position) compared with `word` as strings compare, without making the string
+    // for an ASCII record: the exact search compares a dozen records per word.
+    int compareWordAt(qint32 position, QStringView word) const;
     cWordEnglish recordAt(qint32 position) const;
     void computePartition();
-    // Exact searches probe this instead of bisecting the file: one lookup instead of a dozen
-    // records read from all over 12 MB. Built once per file content and shared like it.
-    const ExactIndex& exactIndex() const;
-    std::shared_ptr<const ExactIndex> buildExactIndex() const;
 
     QString path_;
     QByteArray data_;
     qint32 count_ = 0;
-    mutable std::shared_ptr<const ExactIndex> exact_;
     // First and last position per letter, computed from the file; first > last when absent.
     std::array<std::array<qint32, 2>, 26> partition_{};
 };

@@ -1,7 +1,7 @@
 #include "HtmlPage.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <QByteArrayView>
 #include <libxml/HTMLtree.h>
 #include <libxml/xmlsave.h>
 
@@ -38,10 +38,7 @@ const char* encodingFor(QByteArrayView html) {
         static const QStringList gbFamily = {"gbk", "gb2312", "gb_2312-80", "x-gbk", "gb18030", "cp936", "euc-cn"};
         return gbFamily.contains(match.captured(1).toLower()) ? "GB18030" : nullptr;
     }
-    // decode() converts only when its result is taken.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(html);
-    return utf8.hasError() ? nullptr : "UTF-8";
+    return html.isValidUtf8() ? "UTF-8" : nullptr;
 }
 
 void appendText(xmlNode* node, QByteArray& out) {

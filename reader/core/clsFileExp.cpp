@@ -31,9 +31,9 @@ clsFileExp::Page clsFileExp::getNextWordList(QString& text) {
     status(QStringLiteral("正在读取下一页 ...."));
     if (number_ == 0) return getTopWordList(text);
     Page page;
-    if (!keepPages_ || number_ == qint16(pages_.size())) {
+    if (!keepPages_ || number_ == int(pages_.size())) {
         page = build(false, text);
-    } else if (number_ < qint16(pages_.size())) {
+    } else if (number_ < int(pages_.size())) {
         page = pages_[size_t(number_)];
     } else {
         return nullptr;

@@ -26,7 +26,7 @@ public:
     Page getNextWordList(QString& text);  // nullptr past the end
     Page getPrevWordList(QString& text);
     const Page& CurState() const { return current_; }
-    qint16 CurStateNumber() const { return number_; }
+    int CurStateNumber() const { return number_; }  // a whole book can have more pages than 16 bits count
     int cachedPages() const { return int(pages_.size()); }
 
 private:
@@ -37,6 +37,6 @@ private:
     clsStatePool* pool_ = nullptr;
     std::vector<Page> pages_;
     Page current_;
-    qint16 number_ = 0;
+    int number_ = 0;
     bool keepPages_ = true;
 };

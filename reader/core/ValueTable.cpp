@@ -1,10 +1,10 @@
 #include "reader/core/ValueTable.h"
 
 #include "common/Gb18030.h"
+#include "reader/core/PaddedReader.h"
 
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
 
 namespace doc {
 
@@ -13,50 +13,44 @@ namespace {
 // id, dimension count; a filled row goes on with byte count, lower bound and the text.
 constexpr qsizetype kRowHead = 6, kTextAt = 14;
 
-template <class T>
-T readAt(QByteArrayView block, qsizetype at) {
-    char bytes[sizeof(T)] = {};
-    if (at < block.size())
-        std::memcpy(bytes, block.data() + at, size_t(std::min<qsizetype>(sizeof(T), block.size() - at)));
-    return qFromLittleEndian<T>(bytes);
-}
-
 struct StoredRow {
     qint32 id;
     quint16 dimensions;  // 1 when a text follows; anything else counts as none
     QByteArrayView text;
-    qsizetype end;
+    bool whole;  // false when the text was cut short by the end of the block
 };
 
-StoredRow rowAt(QByteArrayView block, qsizetype at) {
-    const bool whole = at + kTextAt <= block.size();  // the common case, read in place
-    const char* p = whole ? block.data() + at : nullptr;
-    StoredRow row{whole ? qFromLittleEndian<qint32>(p) : readAt<qint32>(block, at),
-                  whole ? qFromLittleEndian<quint16>(p + 4) : readAt<quint16>(block, at + 4), {}, at + kRowHead};
-    if (row.dimensions != 1) return row;
-    const qsizetype textAt = at + kTextAt;
-    row.end = textAt + (whole ? qFromLittleEndian<quint32>(p + kRowHead) : readAt<quint32>(block, at + kRowHead));
-    // A count beyond the block's end takes what is left.
-    const qsizetype from = std::min(textAt, block.size());
-    row.text = block.sliced(from, std::min(row.end, block.size()) - from);
+// The row at `in`'s position; `in` moves past it. A count beyond the block's end takes what is
+// left.
+StoredRow nextRow(PaddedReader& in) {
+    StoredRow row{in.get<qint32>(), in.get<quint16>(), {}, true};
+    if (row.dimensions == 1) {
+        const quint32 count = in.get<quint32>();
+        in.skip(4);
+        row.whole = count <= quint64(in.remaining());
+        row.text = in.block(std::min<qsizetype>(count, in.remaining()));
+    }
     return row;
+}
+
+StoredRow rowAt(QByteArrayView rows, qsizetype start) {
+    PaddedReader in(rows.sliced(start));
+    return nextRow(in);
 }
 
 }  // namespace
 
 ValueTable::ValueTable() { clear(0); }
 
-qint32 ValueTable::id(qint32 row) const {
-    return row >= 0 && size_t(row) < size() ? readAt<qint32>(rows_, starts_[size_t(row)]) : 0;
-}
+qint32 ValueTable::id(qint32 row) const { return row >= 0 && size_t(row) < size() ? rowAt(rows_, starts_[size_t(row)]).id : 0; }
 
 const QString& ValueTable::text(qint32 row) const {
     static const QString none;
     if (row < 1 || size_t(row) >= size()) return none;
     QString& text = texts_[size_t(row)];
     if (text.isNull()) {
-        const StoredRow stored = rowAt(rows_, starts_[size_t(row)]);
-        text = common::fromCodePage(std::string_view(stored.text.data(), size_t(stored.text.size())));
+        const QByteArrayView stored = rowAt(rows_, starts_[size_t(row)]).text;
+        text = common::fromCodePage(std::string_view(stored.data(), size_t(stored.size())));
     }
     return text;
 }
@@ -89,28 +83,28 @@ qsizetype ValueTable::read(const QByteArray& block, qint32 upper) {
     starts_.clear();
     starts_.reserve(count);
     bool asStored = true;
-    qsizetype at = 0;
+    PaddedReader in(block);
     for (size_t i = 0; i < count; ++i) {
-        starts_.push_back(at);
-        const StoredRow row = rowAt(block, at);
-        asStored = asStored && row.dimensions <= 1;
-        at = row.end;
+        starts_.push_back(in.pos());
+        const StoredRow row = nextRow(in);
+        asStored = asStored && row.dimensions <= 1 && row.whole;
     }
+    const qsizetype end = in.pos();
     texts_.assign(count, QString());
-    if (asStored && at <= block.size()) {
-        rows_ = block.first(at);
-        return at;
+    if (asStored && end <= block.size()) {
+        rows_ = block.first(end);
+        return end;
     }
     // A damaged block: keep what it holds, laid out as it would be saved.
     rows_.clear();
     starts_.clear();
     texts_.clear();
-    for (qsizetype from = 0; starts_.size() < count;) {
-        const StoredRow row = rowAt(block, from);
+    PaddedReader again(block);
+    while (starts_.size() < count) {
+        const StoredRow row = nextRow(again);
         appendRow(row.id, row.dimensions == 1, row.text);
-        from = row.end;
     }
-    return at;
+    return end;
 }
 
 void ValueTable::clear(qint32 upper) {

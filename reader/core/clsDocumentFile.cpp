@@ -4,6 +4,7 @@
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
+#include "reader/core/PaddedReader.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -34,33 +35,6 @@ const QByteArray& endMarker() {
     static const QByteArray m = marker("QWERTYUIOPZXCVBNM<>?", 2, "[-END-]");
     return m;
 }
-
-// Reads a file's bytes; past the end every read gives zeros, as a short file must load.
-class Reader {
-public:
-    explicit Reader(QByteArrayView in) : in_(in) {}
-    // The next n bytes: in place while the file holds them all, else a zero-padded copy.
-    const char* take(qsizetype n) {
-        const qsizetype at = pos_;
-        pos_ += n;
-        if (n <= in_.size() - at) return in_.data() + at;
-        pad_ = QByteArray(n, '\0');
-        if (at < in_.size()) std::memcpy(pad_.data(), in_.data() + at, size_t(in_.size() - at));
-        return pad_.constData();
-    }
-    template <class T>
-    T get() {
-        return qFromLittleEndian<T>(take(sizeof(T)));
-    }
-    QByteArrayView block(qsizetype n) { return {take(n), n}; }
-    void skip(qsizetype n) { pos_ += n; }
-    qsizetype remaining() const { return std::max<qsizetype>(0, in_.size() - pos_); }
-
-private:
-    QByteArrayView in_;
-    qsizetype pos_ = 0;
-    QByteArray pad_;
-};
 
 template <class Row>
 QByteArrayView rowBytes(const std::vector<Row>& rows) {
@@ -163,7 +137,7 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
         return false;
     }
     const QByteArray head = file.read(kHeaderSize + kBoundCount * 4);
-    Reader in(head);
+    doc::PaddedReader in(head);
     if (!in.block(kHeaderSize).startsWith(".QDW")) {
         common::showMessage(QStringLiteral("文件类型错误."));
         sQDWFileName = path;
@@ -199,7 +173,7 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
         readRows(file, t_.english);
         for (doc::EnglishRow& r : t_.english) r.map[0] = std::clamp(r.map[0], 0, doc::kMaxMeanings);
         const QByteArray rest = file.readAll();
-        Reader tail(rest);
+        doc::PaddedReader tail(rest);
         tail.skip(t_.values.read(rest, bounds[6]));
         for (qint32 i = 0; i <= bounds[8]; ++i) {
             tail.skip(kReservedBFixed);

@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cerrno>
+#include <initializer_list>
 #include <iconv.h>
 
 namespace common {
@@ -17,6 +18,18 @@ public:
     Converter& operator=(const Converter&) = delete;
     bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); return cd_; }
+    // The one UTF-16 unit that `bytes` (one character) decode to, or 0 when they decode to none
+    // or to a surrogate pair: the tables below hold single units.
+    char16_t unitOf(std::initializer_list<int> bytes) {
+        char in[4] = {};
+        std::size_t il = 0;
+        for (int b : bytes) in[il++] = char(b);
+        char16_t out[2] = {};
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(out);
+        std::size_t ol = sizeof out;
+        return iconv(get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2 ? out[0] : 0;
+    }
 private:
     iconv_t cd_;
 };
@@ -38,13 +51,7 @@ struct DoubleByteTable {
         Converter conv("UTF-16LE", "GB18030");
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) continue;
-                char in[2] = {char(lead), char(trail)};
-                char16_t out[2] = {};
-                char* ip = in; std::size_t il = 2;
-                char* op = reinterpret_cast<char*>(out); std::size_t ol = sizeof out;
-                if (iconv(conv.get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2)
-                    unit[(lead - 0x80) * 256 + trail] = out[0];
+                if (trail != 0x7F) unit[(lead - 0x80) * 256 + trail] = conv.unitOf({lead, trail});
             }
         }
     }
@@ -64,13 +71,8 @@ struct Gb2312Set {
         const DoubleByteTable& ours = doubleByteTable();
         for (int lead = 0xA1; lead <= 0xF7; ++lead) {
             for (int trail = 0xA1; trail <= 0xFE; ++trail) {
-                char in[2] = {char(lead), char(trail)};
-                char16_t out[2] = {};
-                char* ip = in; std::size_t il = 2;
-                char* op = reinterpret_cast<char*>(out); std::size_t ol = sizeof out;
-                if (iconv(conv.get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2 &&
-                    ours.unit[(lead - 0x80) * 256 + trail] == out[0])
-                    has.set(out[0]);
+                const char16_t u = conv.unitOf({lead, trail});
+                if (u != 0 && ours.unit[(lead - 0x80) * 256 + trail] == u) has.set(u);
             }
         }
     }
@@ -87,12 +89,7 @@ struct FourByteTable {
     FourByteTable() {
         Converter conv("UTF-16LE", "GB18030");
         for (int i = 0; i < Size; ++i) {
-            char in[4] = {char(0x81 + i / 12600), char(0x30 + i / 1260 % 10), char(0x81 + i / 10 % 126),
-                          char(0x30 + i % 10)};
-            char16_t out[2] = {};
-            char* ip = in; std::size_t il = 4;
-            char* op = reinterpret_cast<char*>(out); std::size_t ol = sizeof out;
-            if (iconv(conv.get(), &ip, &il, &op, &ol) != std::size_t(-1) && ol == 2) unit[i] = out[0];
+            unit[i] = conv.unitOf({0x81 + i / 12600, 0x30 + i / 1260 % 10, 0x81 + i / 10 % 126, 0x30 + i % 10});
         }
     }
 };

@@ -77,7 +77,7 @@ int search(const QStringList& args) {
     if (args.size() != 2) return usage();
     clsTamsynTransLate translator;
     translator.Search(args[1], args[0], true);
-    const QString found = translator.wordList()->selectedMarkup();
+    const QString found = translator.searchedList()->selectedMarkup();
     if (!found.isEmpty()) std::printf("%s\n", found.toUtf8().constData());
     if (!translator.ErrorStr().isEmpty()) {
         say(translator.ErrorStr());

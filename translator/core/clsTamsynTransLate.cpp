@@ -145,8 +145,7 @@ void clsTamsynTransLate::startOutput(HtmlPage& page) {
     spellings_.clear();
     oWordSearch->epEnum = MatchMode::Exact;
     oWordSearch->CheckFiles(mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_);
-    if (!oXMLDoc) oXMLDoc = std::make_unique<XmlDocument>();
-    oXMLDoc->CreateWordList(sXSLPath);
+    if (!wordList_) wordList_ = std::make_unique<WordList>(sXSLPath);
 }
 
 void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, Pass pass, Progress& progress,
@@ -196,10 +195,10 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             progress.step = 111;
             item.sChinese = found[0].sChinese;
             item.sCh = wordrules::GetFirstMeaning(item.sChinese);
-            oXMLDoc->AddWordToList(spelling, found[0].sChinese);
+            wordList_->AddWordToList(spelling, found[0].sChinese);
             if (pass == Pass::All && found.size() > 1) {
                 item.sChinese += u';' + found[1].sChinese;
-                oXMLDoc->AddWordToList(spelling, found[1].sChinese);
+                wordList_->AddWordToList(spelling, found[1].sChinese);
             }
             add(t);
             newText += u'(';
@@ -207,7 +206,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             newText += u')';
             if (pass == Pass::AsText) progress.outline += pageparts::outlineEntry(k, spelling, item.sChinese);
         } else {
-            oXMLDoc->AddWordToList(spelling, QStringLiteral("-"));
+            wordList_->AddWordToList(spelling, QStringLiteral("-"));
             add(t);
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
@@ -221,7 +220,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
 bool clsTamsynTransLate::saveWordList() {
     QDir().mkpath(QFileInfo(sXMLPath).absolutePath());
     QString error;
-    if (oXMLDoc->save(sXMLPath, error)) return true;
+    if (wordList_->save(sXMLPath, error)) return true;
     ErrorStr_ = QStringLiteral("在保存动态数据时出错，你将不能使用查询功能:") + error;
     return false;
 }
@@ -256,8 +255,8 @@ bool clsTamsynTransLate::outputAll(HtmlPage& page, const std::vector<HtmlPage::N
         return finishPage(page, Pass::All, saveWordList(), {});
     } catch (const std::exception& e) {
         QString error;
-        const bool saved = oXMLDoc && oXMLDoc->save(sXMLPath, error);
-        if (oXMLDoc && !saved)
+        const bool saved = wordList_ && wordList_->save(sXMLPath, error);
+        if (wordList_ && !saved)
             common::showMessage(QStringLiteral("在保存动态数据时出错，你将不能使用查询功能:") + error,
                                 common::MsgIcon::Information);
         finishPage(page, Pass::All, saved, {});

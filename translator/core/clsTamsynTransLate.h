@@ -5,6 +5,7 @@
 #include "DomObject.h"
 #include "HtmlPage.h"
 #include "PageCollector.h"
+#include "WordList.h"
 #include "XmlDocument.h"
 #include "cUser.h"
 #include "cWordSearch.h"
@@ -29,9 +30,9 @@ public:
     // Speaks through espeak-ng when it is installed; otherwise nothing happens.
     void Speak(const QString& spString);
 
-    // Where the last request saved its word list, and the list itself.
+    // Where the last request saved its word list, and the list the last search opened.
     QString wordListPath() const { return sXMLPath; }
-    const XmlDocument* wordList() const { return oXMLDoc.get(); }
+    const XmlDocument* searchedList() const { return oXMLDoc.get(); }
     // The time that names the word list file.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Lookup through the stem cascade in the word files as the last output pass checked them;
@@ -58,6 +59,7 @@ private:
     bool saveWordList();
     bool finishPage(HtmlPage& page, Pass pass, bool saved, const QString& outline);
 
+    std::unique_ptr<WordList> wordList_;  // grows over the requests of this object
     std::unique_ptr<XmlDocument> oXMLDoc;
     QHash<QString, clsItem> colWordCache;
     // The entry of colWordCache for each spelling met in the pass, so that a token's key (made

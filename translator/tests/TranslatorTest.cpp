@@ -191,9 +191,9 @@ TEST(Translator, SearchReportsAndAlwaysSaysExit) {
     auto p = page("<p>cat</p>");
     ASSERT_TRUE(translator.TranslationAll(p.get()));
     EXPECT_FALSE(translator.Search("//Word[@eng='cat']/chinese", translator.wordListPath(), true));
-    EXPECT_EQ(translator.wordList()->selectedMarkup(), "<chinese>n. 猫，猫科动物</chinese>");
+    EXPECT_EQ(translator.searchedList()->selectedMarkup(), "<chinese>n. 猫，猫科动物</chinese>");
     EXPECT_FALSE(translator.Search("not an ][ xpath", translator.wordListPath(), true));
-    EXPECT_EQ(translator.wordList()->selectedMarkup(), "");
+    EXPECT_EQ(translator.searchedList()->selectedMarkup(), "");
     EXPECT_EQ(boxes.texts(), QStringList({"Exit", "Exit", "Exit", "Exit"}));
 }
 

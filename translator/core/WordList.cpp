@@ -1,0 +1,85 @@
+#include "WordList.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Escapes as libxml2's saver does, so that lists keep the bytes they always had: in text
+// `& < >` and carriage returns; in a quoted attribute also the quote, tabs and line feeds.
+enum class Place { Text, Attribute };
+
+void appendEscaped(QByteArray& out, const QByteArray& utf8, Place place) {
+    const bool attribute = place == Place::Attribute;
+    for (const char c : utf8) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        case '"': attribute ? out += "&quot;" : out += c; break;
+        case '\n': attribute ? out += "&#10;" : out += c; break;
+        case '\t': attribute ? out += "&#9;" : out += c; break;
+        default: out += c;
+        }
+    }
+}
+
+// The style-sheet path sits inside a quoted pseudo-attribute of the instruction.
+QString escapeForInstruction(QString text) {
+    return text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'\'', QStringLiteral("&apos;"))
+        .replace(u'"', QStringLiteral("&quot;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
+}
+
+}  // namespace
+
+WordList::WordList(const QString& xslPath)
+    : head_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type='text/xsl' href='" +
+            escapeForInstruction(xslPath).toUtf8() + "'?>\n") {}
+
+void WordList::AddWordToList(const QString& word, const QString& meaning) {
+    const QByteArray w = word.toUtf8();
+    entries_ += "<Word eng=\"";
+    appendEscaped(entries_, w, Place::Attribute);
+    entries_ += "\">";
+    appendEscaped(entries_, w, Place::Text);
+    entries_ += "<eng>";
+    appendEscaped(entries_, w, Place::Text);
+    entries_ += "</eng><chinese>";
+    appendEscaped(entries_, meaning.toUtf8(), Place::Text);
+    entries_ += "</chinese></Word>";
+}
+
+std::array<QByteArrayView, 4> WordList::parts() const {
+    if (entries_.isEmpty()) return {head_, "<Pagecraft/>\n", {}, {}};
+    return {head_, "<Pagecraft>", entries_, "</Pagecraft>\n"};
+}
+
+QByteArray WordList::toXml() const {
+    QByteArray out;
+    for (const QByteArrayView part : parts()) out += part;
+    return out;
+}
+
+bool WordList::save(const QString& path, QString& error) const {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    bool written = file.open();
+    for (const QByteArrayView part : parts()) written = written && file.write(part.data(), part.size()) == part.size();
+    if (!written || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    // rename(2) replaces an existing list in one step, which QFile::rename will not do.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}

@@ -9,8 +9,11 @@ namespace {
 
 constexpr int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
+// Every element of a page is asked this several times a request; most differ from `name`
+// (lower case) in their first letter, and need no call.
 bool isNamed(xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
+    return node->type == XML_ELEMENT_NODE && (node->name[0] | 0x20) == name[0] &&
+           xmlStrcasecmp(node->name, BAD_CAST name) == 0;
 }
 
 // Their content is code or data, not text of the page.
@@ -172,6 +175,7 @@ void HtmlPage::appendInnerText(Node node, QByteArray& out) const {
 }
 
 void HtmlPage::detachChildren(Node node) {
+    bodyMarkup_.reset();
     while (Node child = node->children) {
         xmlUnlinkNode(child);
         detached_.push_back(child);
@@ -188,6 +192,7 @@ void HtmlPage::setInnerText(Node node, QStringView text) {
 QString HtmlPage::nodeValue(Node node) const { return fromXml(node->content); }
 
 void HtmlPage::setNodeValue(Node node, QStringView text) {
+    bodyMarkup_.reset();
     const QByteArray utf8 = text.toUtf8();
     xmlNodeSetContent(node, nullptr);
     xmlNodeAddContentLen(node, BAD_CAST utf8.constData(), int(utf8.size()));
@@ -200,7 +205,9 @@ QString HtmlPage::Title() const {
     return title ? innerText(title) : QString();
 }
 
+// The title is never inside the body (see firstTitle), so the body's markup stands.
 void HtmlPage::setTitle(const QString& title) {
+    const std::optional<QByteArray> kept = std::move(bodyMarkup_);
     Node element = titleElement();
     if (!element) {
         Node html = xmlDocGetRootElement(doc_);
@@ -213,6 +220,7 @@ void HtmlPage::setTitle(const QString& title) {
         element = xmlNewChild(head, nullptr, BAD_CAST "title", nullptr);
     }
     setInnerText(element, title);
+    bodyMarkup_ = kept;
 }
 
 void HtmlPage::setStatus(const QString& text) {
@@ -235,6 +243,7 @@ std::vector<HtmlPage::Node> HtmlPage::parseFragment(const QString& markup) {
 }
 
 void HtmlPage::wrapBody(const QString& before, const QString& after) {
+    bodyMarkup_.reset();
     Node target = body();
     if (!target) {
         target = xmlNewDocNode(doc_, nullptr, BAD_CAST "body", nullptr);
@@ -246,15 +255,40 @@ void HtmlPage::wrapBody(const QString& before, const QString& after) {
 }
 
 QByteArray HtmlPage::bodyMarkup() const {
+    if (bodyMarkup_) return *bodyMarkup_;
     const Node target = body();
     if (!target) return {};
-    return dump([&](xmlOutputBufferPtr out) {
+    bodyMarkup_ = dump([&](xmlOutputBufferPtr out) {
         for (Node child = target->children; child; child = child->next)
             htmlNodeDumpFormatOutput(out, doc_, child, "UTF-8", 0);
     });
+    return *bodyMarkup_;
 }
 
+// The body is most of a page, and a translation has written its markup already for the trace
+// copy: the rest of the page is written around a stand-in for the body's content, which then
+// gives way to that markup. A page that holds the stand-in's text itself is written whole.
 QByteArray HtmlPage::toHtml() {
     htmlSetMetaEncoding(doc_, BAD_CAST "UTF-8");
-    return dump([&](xmlOutputBufferPtr out) { htmlDocContentDumpFormatOutput(out, doc_, "UTF-8", 0); });
+    const auto whole = [this] {
+        return dump([&](xmlOutputBufferPtr out) { htmlDocContentDumpFormatOutput(out, doc_, "UTF-8", 0); });
+    };
+    const Node target = body();
+    if (!target) return whole();
+    const QByteArray inside = bodyMarkup();
+    static constexpr char kStandIn[] = "the body of the page";
+    const Node first = target->children, last = target->last;
+    target->children = target->last = nullptr;
+    const Node standIn = xmlNewDocComment(doc_, BAD_CAST kStandIn);
+    xmlAddChild(target, standIn);
+    QByteArray page = whole();
+    xmlUnlinkNode(standIn);
+    xmlFreeNode(standIn);
+    target->children = first;
+    target->last = last;
+
+    const QByteArray comment = QByteArray("<!--") + kStandIn + "-->";
+    const qsizetype at = page.indexOf(comment);
+    if (at < 0 || page.indexOf(comment, at + 1) >= 0) return whole();
+    return page.replace(at, comment.size(), inside);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <libxml/HTMLparser.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HtmlPage : public DomObject {
@@ -56,6 +57,7 @@ public:
 
     // The body's markup becomes `before` + its old markup + `after`; both are parsed as markup.
     void wrapBody(const QString& before, const QString& after);
+    // Kept until the body changes.
     QByteArray bodyMarkup() const;
     // The whole page in UTF-8, its meta charset saying so.
     QByteArray toHtml();
@@ -69,5 +71,6 @@ private:
     xmlDocPtr doc_;
     // Nodes replaced by a rewrite stay alive until the page goes, so no reference dangles.
     std::vector<Node> detached_;
+    mutable std::optional<QByteArray> bodyMarkup_;
     QString status_;
 };

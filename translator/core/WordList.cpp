@@ -12,20 +12,32 @@ namespace {
 // `& < >` and carriage returns; in a quoted attribute also the quote, tabs and line feeds.
 enum class Place { Text, Attribute };
 
-void appendEscaped(QByteArray& out, const QByteArray& utf8, Place place) {
-    const bool attribute = place == Place::Attribute;
-    for (const char c : utf8) {
+const char* escaped(char c, Place place) {
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    }
+    if (place == Place::Attribute) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;
-        case '"': attribute ? out += "&quot;" : out += c; break;
-        case '\n': attribute ? out += "&#10;" : out += c; break;
-        case '\t': attribute ? out += "&#9;" : out += c; break;
-        default: out += c;
+        case '"': return "&quot;";
+        case '\n': return "&#10;";
+        case '\t': return "&#9;";
         }
     }
+    return nullptr;
+}
+
+void appendEscaped(QByteArray& out, QByteArrayView utf8, Place place) {
+    const char* run = utf8.begin();
+    for (const char* at = run; at != utf8.end(); ++at) {
+        if (const char* entity = escaped(*at, place)) {
+            out.append(run, at - run).append(entity);
+            run = at + 1;
+        }
+    }
+    out.append(run, utf8.end() - run);
 }
 
 // The style-sheet path sits inside a quoted pseudo-attribute of the instruction.

@@ -142,7 +142,6 @@ void clsTamsynTransLate::startOutput(HtmlPage& page) {
     page.setStatus(QStringLiteral("翻译第三步==>输出译文....."));
     colWordCache.clear();
     spellingCache_.clear();
-    spellings_.clear();
     oWordSearch->epEnum = MatchMode::Exact;
     oWordSearch->CheckFiles(mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_);
     if (!wordList_) wordList_ = std::make_unique<WordList>(sXSLPath);
@@ -175,16 +174,15 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
                                         ? pageparts::escapeHtml(t.toString())
                                         : pageparts::outlineEntry(k, t.toString(), cached.item.sCh);
         };
-        if (const auto known = spellingCache_.constFind(t); known != spellingCache_.cend()) {
+        if (const Spelling* known = spellingCache_.find(t)) {
             useCached(*known);
             continue;
         }
         const QString spelling = t.toString();
-        spellings_.push_back(spelling);  // holds the text that the cache's key views
         const QString lower = common::lowerCase(t);
         const QString key = wordrules::MakeWordKey(lower);
         if (const auto cached = colWordCache.constFind(key); cached != colWordCache.cend()) {
-            useCached(*spellingCache_.insert(spellings_.back(), metAgain(spelling, *cached)));
+            useCached(spellingCache_.insert(spelling, metAgain(spelling, *cached)));
             continue;
         }
         clsItem item{{}, {}, lower, key};
@@ -211,7 +209,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             if (pass == Pass::AsText) progress.outline += pageparts::escapeHtml(spelling);
         }
         colWordCache.insert(key, item);
-        spellingCache_.insert(spellings_.back(), metAgain(spelling, item));
+        spellingCache_.insert(spelling, metAgain(spelling, item));
     }
     progress.step = 112;
     if (QStringView(newText) != text) page.setInnerText(node, newText);

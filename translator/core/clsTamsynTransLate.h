@@ -5,6 +5,7 @@
 #include "DomObject.h"
 #include "HtmlPage.h"
 #include "PageCollector.h"
+#include "SpellingCache.h"
 #include "WordList.h"
 #include "XmlDocument.h"
 #include "cUser.h"
@@ -42,12 +43,7 @@ public:
 private:
     using Pass = PageCollector::Pass;
     struct Progress;
-    // A spelling met before: its cache entry, and the text it adds to the page, so that a token
-    // costs one append.
-    struct Spelling {
-        clsItem item;
-        QString shown;
-    };
+    using Spelling = SpellingCache::Spelling;
     static Spelling metAgain(const QString& spelling, const clsItem& item);
 
     bool request(DomObject* obj, Pass pass);
@@ -62,11 +58,7 @@ private:
     std::unique_ptr<WordList> wordList_;  // grows over the requests of this object
     std::unique_ptr<XmlDocument> oXMLDoc;
     QHash<QString, clsItem> colWordCache;
-    // The entry of colWordCache for each spelling met in the pass, so that a token's key (made
-    // from its lower-cased spelling) is made once per spelling, not once per token. Keyed by
-    // views of the spellings kept in spellings_, so that a token needs no string to be found.
-    QHash<QStringView, Spelling> spellingCache_;
-    std::vector<QString> spellings_;
+    SpellingCache spellingCache_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
     cUser oUser;
     std::unique_ptr<cWordSearch> oWordSearch;

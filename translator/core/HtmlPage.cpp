@@ -44,9 +44,11 @@ const char* encodingFor(QByteArrayView html) {
     return html.isValidUtf8() ? "UTF-8" : nullptr;
 }
 
+bool isText(xmlNode* node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
+
 void appendText(xmlNode* node, QByteArray& out) {
     for (xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+        if (isText(child)) {
             out += reinterpret_cast<const char*>(child->content);
         } else if (child->type == XML_ELEMENT_NODE && !isOpaque(child)) {
             appendText(child, out);
@@ -76,17 +78,27 @@ xmlNode* firstTitle(xmlNode* parent) {
     return nullptr;
 }
 
-int collect(xmlNode* parent, std::vector<HtmlPage::Descendant>& out) {
+// The inner text of an opaque element is left out of its parent's, so it has no piece of the
+// collection's text; it is read from the tree when asked for.
+constexpr qsizetype kNotInText = -1;
+
+int collect(xmlNode* parent, HtmlPage::Descendants& out) {
     int elements = 0;
     for (xmlNode* child = parent->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE && hasWords(child->content)) {
-            out.push_back({child, 0, int(out.size()) + 1});
+        if (isText(child)) {
+            const qsizetype begin = qsizetype(out.text.size());
+            if (child->content) out.text += reinterpret_cast<const char*>(child->content);
+            if (child->type == XML_TEXT_NODE && hasWords(child->content))
+                out.entries.push_back({child, 0, int(out.entries.size()) + 1, begin, qsizetype(out.text.size())});
         } else if (child->type == XML_ELEMENT_NODE) {
-            const size_t at = out.size();
-            out.push_back({child, 0, 0});
-            const int inside = isOpaque(child) ? 0 : collect(child, out);
-            out[at].elements = inside;
-            out[at].end = int(out.size());
+            const size_t at = out.entries.size();
+            const bool opaque = isOpaque(child);
+            out.entries.push_back({child, 0, 0, opaque ? kNotInText : qsizetype(out.text.size()), kNotInText});
+            const int inside = opaque ? 0 : collect(child, out);
+            HtmlPage::Descendant& entry = out.entries[at];
+            entry.elements = inside;
+            entry.end = int(out.entries.size());
+            if (!opaque) entry.textEnd = qsizetype(out.text.size());
             elements += 1 + inside;
         }
     }
@@ -130,10 +142,22 @@ HtmlPage::~HtmlPage() {
 
 HtmlPage::Node HtmlPage::body() const { return lastBody(reinterpret_cast<Node>(doc_), nullptr); }
 
-std::vector<HtmlPage::Descendant> HtmlPage::All(Node root) const {
-    std::vector<Descendant> out;
+HtmlPage::Descendants HtmlPage::All(Node root) const {
+    Descendants out;
     collect(root, out);
     return out;
+}
+
+bool HtmlPage::Descendants::hasInnerText(const Descendant& entry) const {
+    if (entry.textBegin != kNotInText) return entry.textEnd > entry.textBegin;
+    QByteArray text;
+    appendText(entry.node, text);
+    return !text.isEmpty();
+}
+
+void HtmlPage::Descendants::appendInnerText(const Descendant& entry, QByteArray& out) const {
+    if (entry.textBegin != kNotInText) out.append(text.data() + entry.textBegin, entry.textEnd - entry.textBegin);
+    else appendText(entry.node, out);
 }
 
 QString HtmlPage::className(Node node) {
@@ -167,11 +191,6 @@ QString HtmlPage::innerText(Node node) const {
     QByteArray text;
     appendText(node, text);
     return QString::fromUtf8(text);
-}
-
-void HtmlPage::appendInnerText(Node node, QByteArray& out) const {
-    if (node->type == XML_TEXT_NODE) out += reinterpret_cast<const char*>(node->content);
-    else appendText(node, out);
 }
 
 void HtmlPage::detachChildren(Node node) {

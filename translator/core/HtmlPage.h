@@ -11,6 +11,7 @@
 #include <libxml/HTMLparser.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class HtmlPage : public DomObject {
@@ -21,6 +22,17 @@ public:
         Node node;
         int elements;  // descendant elements of the node
         int end;       // position after the node's own descendants
+        qsizetype textBegin, textEnd;  // the node's inner text within the collection's text
+    };
+    // The collection's entries and the inner text of its root, which holds theirs as pieces:
+    // an element's inner text is one copy rather than a walk of its subtree.
+    struct Descendants {
+        std::vector<Descendant> entries;
+        std::string text;  // UTF-8
+
+        bool hasInnerText(const Descendant& entry) const;
+        // The entry's inner text, as innerText gives it, added to `out`.
+        void appendInnerText(const Descendant& entry, QByteArray& out) const;
     };
 
     // Null with `error` set when the bytes hold no page at all.
@@ -35,14 +47,12 @@ public:
     Node body() const;
     // The elements below `root` and their text nodes that hold more than white space, in
     // document order. Nothing inside scripts, style sheets or templates is listed.
-    std::vector<Descendant> All(Node root) const;
+    Descendants All(Node root) const;
 
     // The element's class name in the browser's terms ("HTMLTableCell", "DispHTMLDOMTextNode").
     static QString className(Node node);
 
     QString innerText(Node node) const;
-    // The same text in UTF-8, added to `out`.
-    void appendInnerText(Node node, QByteArray& out) const;
     // Replaces everything inside the element by one text node.
     void setInnerText(Node node, QStringView text);
     QString nodeValue(Node node) const;

@@ -75,16 +75,17 @@ int PageCollector::percent(int position, int length) {
     return length > 0 ? int(std::nearbyint(100.0 * position / length)) : 0;
 }
 
-bool PageCollector::takes(const HtmlPage::Descendant& entry, const QString& kind, bool& known) const {
+bool PageCollector::takes(const HtmlPage::Descendants& all, const HtmlPage::Descendant& entry, const QString& kind,
+                          bool& known) const {
     known = true;
-    if (entry.node->type == XML_TEXT_NODE) return !page_.nodeValue(entry.node).isEmpty();
+    if (entry.node->type == XML_TEXT_NODE) return all.hasInnerText(entry);
     const auto rule = kinds().constFind(kind);
     if (rule == kinds().cend()) {
         known = false;
         return false;
     }
     if (*rule == Rule::Always || (*rule == Rule::LeafOrAlwaysAsText && pass_ == Pass::AsText)) return true;
-    return entry.elements == 0 && !page_.innerText(entry.node).isEmpty();
+    return entry.elements == 0 && all.hasInnerText(entry);
 }
 
 std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
@@ -93,8 +94,8 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
     const HtmlPage::Node body = page_.body();
     if (!body) return list;
 
-    const std::vector<HtmlPage::Descendant> all = page_.All(body);
-    const int length = int(all.size());
+    const HtmlPage::Descendants all = page_.All(body);
+    const int length = int(all.entries.size());
     // A node's class name follows from its type and tag name alone, and a page uses a few
     // dozen names: each is worked out, and lower-cased, once.
     struct Kind {
@@ -117,16 +118,16 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
             page_.setStatus(QStringLiteral("翻译第二步==>网页内容收集: ") + QString::number(percent(p, length)) +
                             QStringLiteral(" % 请等待..."));
         if (p < insideTaken) continue;
-        const HtmlPage::Descendant& entry = all[p];
+        const HtmlPage::Descendant& entry = all.entries[p];
         const Kind& kind = kindOf(entry.node);
         bool known = false;
-        if (takes(entry, kind.lowerName, known)) {
+        if (takes(all, entry, kind.lowerName, known)) {
             list.push_back(entry.node);
             insideTaken = entry.end;
             if (onTaken) onTaken(entry.node, p, length);
         } else if (!known) {
             skipped += "\r\n" + kind.name.toUtf8() + "----";
-            page_.appendInnerText(entry.node, skipped);
+            all.appendInnerText(entry, skipped);
             skipped += "<|> " + QByteArray::number(entry.elements);
         }
     }
@@ -139,7 +140,11 @@ void PageCollector::WriteTraceFile(QByteArrayView utf8, TraceFile which) {
     const QString folder = systemfolders::traceFolder();
     QDir().mkpath(folder);
     // A trace is diagnostic, not a document: written in place without the flush to disk of a
-    // safe save, which cost more than the rest of a small page's translation.
+    // safe save, which cost more than the rest of a small page's translation. The old trace is
+    // written over and then cut to length rather than emptied first: emptying a file makes the
+    // file system write the new one out at once, and throws away pages that it then takes again.
     QFile file(folder + (which == TraceFile::Skipped ? QStringLiteral("novel.txt") : QStringLiteral("novel.html")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) writeInCodePage(utf8, file);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    writeInCodePage(utf8, file);
+    file.resize(file.pos());
 }

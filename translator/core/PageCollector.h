@@ -25,7 +25,8 @@ public:
     static int percent(int position, int length);
 
 private:
-    bool takes(const HtmlPage::Descendant& entry, const QString& kind, bool& known) const;
+    bool takes(const HtmlPage::Descendants& all, const HtmlPage::Descendant& entry, const QString& kind,
+               bool& known) const;
 
     HtmlPage& page_;
     Pass pass_;

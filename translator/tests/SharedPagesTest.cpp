@@ -80,7 +80,7 @@ TEST_P(SharedPages, TranslateIntoWellFormedPagesWithEveryKnownWordMeant) {
     // Every text node after the banner: a known word is followed by its short meaning.
     auto reread = HtmlPage::fromHtml(output, error);
     ASSERT_TRUE(reread);
-    const std::vector<HtmlPage::Descendant> all = reread->All(reread->body());
+    const std::vector<HtmlPage::Descendant> all = reread->All(reread->body()).entries;
     size_t start = 0;  // after the banner
     while (start < all.size() && !(HtmlPage::className(all[start].node) == "HTMLTable" &&
                                    reread->innerText(all[start].node).contains(u"版本号码")))

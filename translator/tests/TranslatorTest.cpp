@@ -106,6 +106,17 @@ TEST(Translator, WritesShortMeaningsAfterKnownWords) {
     EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
 }
 
+// The trace copy is the rewritten body in the code page, whatever the previous request left.
+TEST(Translator, TraceCopyHoldsTheLastBodyOnly) {
+    TrainerFixture fixture(sampleWords());
+    for (const QByteArray& body : {QByteArray("<p>cat book the cat book the cat book the cat book</p>"), QByteArray("<p>cat</p>")}) {
+        clsTamsynTransLate translator;
+        auto p = page(body);
+        ASSERT_TRUE(translator.TranslationAll(p.get()));
+        EXPECT_EQ(readAll(fixture.trace() + "novel.html"), common::toCodePage(QString::fromUtf8(p->bodyMarkup())));
+    }
+}
+
 TEST(Translator, WordListHoldsEachTokenOnceWithBothMeanings) {
     TrainerFixture fixture(sampleWords());
     clsTamsynTransLate translator;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <libxml/HTMLtree.h>
 
 namespace {
@@ -69,31 +70,61 @@ Setup& setup() {
 
 const QByteArray& page(int which) { return which == 0 ? setup().largest : setup().oneMegabyte; }
 
+bool translate(const QByteArray& html, QString& error) {
+    auto document = HtmlPage::fromHtml(html, error);
+    clsTamsynTransLate translator;
+    if (!translator.TranslationAll(document.get())) {
+        error = translator.ErrorStr();
+        return false;
+    }
+    benchmark::DoNotOptimize(document->toHtml());
+    return true;
+}
+
+void parseAndSerialise(const QByteArray& html) {
+    htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), nullptr, "UTF-8",
+                                    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    xmlChar* out = nullptr;
+    int size = 0;
+    htmlDocDumpMemoryFormat(doc, &out, &size, 0);
+    benchmark::DoNotOptimize(out);
+    xmlFree(out);
+    xmlFreeDoc(doc);
+}
+
 void BM_TranslationAll(benchmark::State& state) {
     const QByteArray& html = page(int(state.range(0)));
     for (auto _ : state) {
         QString error;
-        auto document = HtmlPage::fromHtml(html, error);
-        clsTamsynTransLate translator;
-        if (!translator.TranslationAll(document.get())) state.SkipWithError(qPrintable(translator.ErrorStr()));
-        benchmark::DoNotOptimize(document->toHtml());
+        if (!translate(html, error)) state.SkipWithError(qPrintable(error));
     }
     state.SetBytesProcessed(state.iterations() * html.size());
 }
 
 void BM_LibxmlParseSerialise(benchmark::State& state) {
     const QByteArray& html = page(int(state.range(0)));
-    for (auto _ : state) {
-        htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), nullptr, "UTF-8",
-                                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-        xmlChar* out = nullptr;
-        int size = 0;
-        htmlDocDumpMemoryFormat(doc, &out, &size, 0);
-        benchmark::DoNotOptimize(out);
-        xmlFree(out);
-        xmlFreeDoc(doc);
-    }
+    for (auto _ : state) parseAndSerialise(html);
     state.SetBytesProcessed(state.iterations() * html.size());
+}
+
+// Both in turn within each iteration, so that the machine's slow and fast spells weigh on
+// both alike: the time is the translation's, "ratio" the translation against libxml2.
+void BM_TranslationAgainstLibxml(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const QByteArray& html = page(int(state.range(0)));
+    Clock::duration translating{}, libxml{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QString error;
+        if (!translate(html, error)) state.SkipWithError(qPrintable(error));
+        const auto middle = Clock::now();
+        parseAndSerialise(html);
+        const auto end = Clock::now();
+        translating += middle - start;
+        libxml += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    state.counters["ratio"] = double(translating.count()) / double(std::max<Clock::rep>(libxml.count(), 1));
 }
 
 }  // namespace
@@ -101,4 +132,5 @@ void BM_LibxmlParseSerialise(benchmark::State& state) {
 // Argument 0: the largest shared page; 1: the 1 MB page.
 BENCHMARK(BM_TranslationAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibxmlParseSerialise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslationAgainstLibxml)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

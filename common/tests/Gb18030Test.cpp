@@ -50,10 +50,6 @@ TEST(Gb18030, CharLengthNeverReadsPastTheEnd) {
     EXPECT_EQ(common::gbCharLength(two, 1), 1u);
 }
 
-}  // namespace
-
-namespace {
-
 // Every character of the Basic Multilingual Plane comes back as it went, through the
 // decoding tables as much as through iconv. (Some private-use characters have no code.)
 TEST(Gb18030, EveryBmpCharacterRoundTrips) {

@@ -194,7 +194,7 @@ QString HtmlPage::innerText(Node node) const {
 }
 
 void HtmlPage::detachChildren(Node node) {
-    bodyMarkup_.reset();
+    changing(node);
     while (Node child = node->children) {
         xmlUnlinkNode(child);
         detached_.push_back(child);
@@ -211,7 +211,7 @@ void HtmlPage::setInnerText(Node node, QStringView text) {
 QString HtmlPage::nodeValue(Node node) const { return fromXml(node->content); }
 
 void HtmlPage::setNodeValue(Node node, QStringView text) {
-    bodyMarkup_.reset();
+    changing(node);
     const QByteArray utf8 = text.toUtf8();
     xmlNodeSetContent(node, nullptr);
     xmlNodeAddContentLen(node, BAD_CAST utf8.constData(), int(utf8.size()));
@@ -224,9 +224,7 @@ QString HtmlPage::Title() const {
     return title ? innerText(title) : QString();
 }
 
-// The title is never inside the body (see firstTitle), so the body's markup stands.
 void HtmlPage::setTitle(const QString& title) {
-    const std::optional<QByteArray> kept = std::move(bodyMarkup_);
     Node element = titleElement();
     if (!element) {
         Node html = xmlDocGetRootElement(doc_);
@@ -239,7 +237,6 @@ void HtmlPage::setTitle(const QString& title) {
         element = xmlNewChild(head, nullptr, BAD_CAST "title", nullptr);
     }
     setInnerText(element, title);
-    bodyMarkup_ = kept;
 }
 
 void HtmlPage::setStatus(const QString& text) {
@@ -262,26 +259,36 @@ std::vector<HtmlPage::Node> HtmlPage::parseFragment(const QString& markup) {
 }
 
 void HtmlPage::wrapBody(const QString& before, const QString& after) {
-    bodyMarkup_.reset();
     Node target = body();
     if (!target) {
         target = xmlNewDocNode(doc_, nullptr, BAD_CAST "body", nullptr);
         xmlAddChild(xmlDocGetRootElement(doc_), target);
     }
+    changing(target);
     Node first = target->children;
     for (Node node : parseFragment(before)) first ? xmlAddPrevSibling(first, node) : xmlAddChild(target, node);
     for (Node node : parseFragment(after)) xmlAddChild(target, node);
 }
 
+// A change beside the body (the title's, for one) leaves the kept markup standing.
+void HtmlPage::changing(Node node) {
+    const auto within = [](Node inner, Node outer) {
+        for (; inner; inner = inner->parent)
+            if (inner == outer) return true;
+        return false;
+    };
+    if (kept_ && (within(node, kept_->body) || within(kept_->body, node))) kept_.reset();
+}
+
 QByteArray HtmlPage::bodyMarkup() const {
-    if (bodyMarkup_) return *bodyMarkup_;
+    if (kept_) return kept_->markup;
     const Node target = body();
     if (!target) return {};
-    bodyMarkup_ = dump([&](xmlOutputBufferPtr out) {
-        for (Node child = target->children; child; child = child->next)
-            htmlNodeDumpFormatOutput(out, doc_, child, "UTF-8", 0);
-    });
-    return *bodyMarkup_;
+    kept_ = {target, dump([&](xmlOutputBufferPtr out) {
+                 for (Node child = target->children; child; child = child->next)
+                     htmlNodeDumpFormatOutput(out, doc_, child, "UTF-8", 0);
+             })};
+    return kept_->markup;
 }
 
 // The body is most of a page, and a translation has written its markup already for the trace

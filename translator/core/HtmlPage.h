@@ -77,10 +77,16 @@ private:
     Node titleElement() const;
     std::vector<Node> parseFragment(const QString& markup);
     void detachChildren(Node node);
+    // Drops the kept body markup when `node` lies in that body or holds it.
+    void changing(Node node);
 
     xmlDocPtr doc_;
     // Nodes replaced by a rewrite stay alive until the page goes, so no reference dangles.
     std::vector<Node> detached_;
-    mutable std::optional<QByteArray> bodyMarkup_;
+    struct KeptMarkup {
+        Node body;
+        QByteArray markup;
+    };
+    mutable std::optional<KeptMarkup> kept_;  // the body's markup until the body changes
     QString status_;
 };

@@ -41,9 +41,8 @@ std::optional<QByteArray> readFile(const QString& path) {
     return file.readAll();
 }
 
-}  // namespace
-
-std::optional<QByteArray> WordFileCache::read(const QString& path) {
+// The whole file, kept or read now.
+std::optional<QByteArray> readWhole(const QString& path) {
     struct stat info {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const QMutexLocker lock(&mutex);
@@ -61,5 +60,13 @@ std::optional<QByteArray> WordFileCache::read(const QString& path) {
     const QMutexLocker lock(&mutex);
     if (data && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *data});
     else entries.remove(path);
+    return data;
+}
+
+}  // namespace
+
+std::optional<QByteArray> WordFileCache::readRecords(const QString& path, int recordSize) {
+    std::optional<QByteArray> data = readWhole(path);
+    if (data) data->truncate(data->size() / recordSize * recordSize);
     return data;
 }

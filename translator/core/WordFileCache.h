@@ -8,8 +8,8 @@
 
 class WordFileCache {
 public:
-    // The whole file, as reading it now gives; nothing when it cannot be opened. Kept bytes are
-    // returned only while the file's identity, size, modification and change times stay those
-    // seen when they were read.
-    static std::optional<QByteArray> read(const QString& path);
+    // The file's whole records of `recordSize` bytes (a cut last one is left out), as reading it
+    // now gives; nothing when it cannot be opened. Kept bytes are returned only while the file's
+    // identity, size, modification and change times stay those seen when they were read.
+    static std::optional<QByteArray> readRecords(const QString& path, int recordSize);
 };

@@ -16,9 +16,8 @@ void cDBChinese::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kMeaningRecord));
     if (records == count_) return;
-    std::optional<QByteArray> data = WordFileCache::read(path_);
+    std::optional<QByteArray> data = WordFileCache::readRecords(path_, orvo::kMeaningRecord);
     if (!data) return;  // the previous table stays
-    data->truncate(qsizetype(data->size() / orvo::kMeaningRecord) * orvo::kMeaningRecord);
     data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kMeaningRecord);
 }

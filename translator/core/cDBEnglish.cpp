@@ -17,9 +17,8 @@ void cDBEnglish::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kWordRecord));
     if (records == count_) return;
-    std::optional<QByteArray> data = WordFileCache::read(path_);
+    std::optional<QByteArray> data = WordFileCache::readRecords(path_, orvo::kWordRecord);
     if (!data) return;  // the previous table stays
-    data->truncate(qsizetype(data->size() / orvo::kWordRecord) * orvo::kWordRecord);
     data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kWordRecord);
     computePartition();

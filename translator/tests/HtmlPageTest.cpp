@@ -67,4 +67,7 @@ TEST(HtmlPage, ChangesReachTheWrittenPage) {
     EXPECT_TRUE(html.contains("<title>New</title>") && html.contains("<div>dog(狗) bird(鸟)</div>")) << html.toStdString();
     page->wrapBody(QStringLiteral("<b>before</b>"), QStringLiteral("<i>after</i>"));
     EXPECT_TRUE(page->toHtml().contains("<body><b>before</b><p>cat(猫)</p><div>dog(狗) bird(鸟)</div><i>after</i></body>"));
+    page->setInnerText(body->parent, u"gone");  // the body with the rest
+    EXPECT_EQ(page->bodyMarkup(), "");
+    EXPECT_FALSE(page->toHtml().contains("cat"));
 }

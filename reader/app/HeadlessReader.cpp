@@ -30,6 +30,8 @@ QString HeadlessReader::usage() {
         "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all]\n"
         "       tarnlow export DOC.QDW --xml FILE\n"
         "       tarnlow show DOC.QDW [--page N]\n"
+        "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
+        "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
         "TEXT is UTF-8 (with or without a byte-order mark) or GB18030, up to 64 MiB.");
 }
 

@@ -20,6 +20,12 @@ public:
     int run(const QStringList& args);
 
     static QString usage();
+    // For the drawing commands, which page through a document themselves and reach the
+    // dictionary only when a page lacks meanings.
+    bool open(const QString& qdwPath) { return load(qdwPath); }
+    bool connectDictionary() { return connect(); }
+    clsDocument& document() { return holder_.Document(); }
+    clsStatePool& pool() { return pool_; }
     // The bus when there is one, else the engine in this process (said on stderr).
     static ServerFactory defaultServer(const QString& programFolder);
 

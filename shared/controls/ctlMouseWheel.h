@@ -4,8 +4,8 @@
 // widget is watched at a time.
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
-class QWidget;
 
 class ctlMouseWheel : public QObject {
     Q_OBJECT

@@ -1,0 +1,5 @@
+add_executable(readerview_bench ReaderViewBench.cpp)
+target_link_libraries(readerview_bench PRIVATE readerheadless readerview phoneticfont benchmark::benchmark)
+target_compile_definitions(readerview_bench PRIVATE SHARED_DATA_DIR="${SHARED_DATA_DIR}" WORD_DIR="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(readerview_bench tarnlow)
+project_warnings(readerview_bench)

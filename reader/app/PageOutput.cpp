@@ -1,0 +1,243 @@
+#include "reader/app/PageOutput.h"
+
+#include "reader/app/HeadlessReader.h"
+#include "reader/core/clsDocument.h"
+#include "reader/core/clsFileExp.h"
+#include "reader/view/PageShow.h"
+#include "reader/view/PictureArea.h"
+#include "reader/view/ctlTarnlow.h"
+#include "shared/fonts/PhoneticFont.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace pageoutput {
+namespace {
+
+void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+int fail(const QString& text) {
+    say(QStringLiteral("tarnlow: ") + text);
+    return 1;
+}
+
+// The reading settings pages are drawn with: the window's sizes, with meanings and
+// transcriptions shown.
+clsNovelValue drawingSettings() {
+    clsNovelValue v;
+    v.iEnglishFontSize = 11;
+    v.iWordSpearWidth = 150;
+    v.sChineseFontName = QStringLiteral("WenQuanYi Micro Hei");
+    return v;
+}
+
+struct Options {
+    QString document, output;
+    int page = 0, first = 1, last = 0;  // last 0: to the end
+    QString error;
+};
+
+std::optional<int> positiveNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 1 ? std::optional<int>(n) : std::nullopt;
+}
+
+Options parse(const QStringList& args) {
+    Options o;
+    const bool render = args.value(0) == u"render";
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = args.value(i + 1);
+        if (a == u"-o" || a == u"--output") {
+            o.output = value;
+            ++i;
+        } else if (render && a == u"--page") {
+            const auto n = positiveNumber(value);
+            if (!n) o.error = QStringLiteral("--page needs a page number from 1 on, not \"%1\"").arg(value);
+            o.page = n.value_or(0);
+            ++i;
+        } else if (render && a == u"--scale") {
+            ++i;  // taken before the application started
+        } else if (!render && a == u"--pages") {
+            const QStringList ends = value.split(u'-');
+            const auto from = positiveNumber(ends.value(0)), to = positiveNumber(ends.value(ends.size() - 1));
+            if (ends.size() > 2 || !from || !to || *to < *from)
+                o.error = QStringLiteral("--pages needs a range such as 3-10, not \"%1\"").arg(value);
+            o.first = from.value_or(1);
+            o.last = to.value_or(0);
+            ++i;
+        } else if (a.startsWith(u'-')) {
+            o.error = QStringLiteral("unknown option %1").arg(a);
+        } else if (o.document.isEmpty()) {
+            o.document = a;
+        } else {
+            o.error = QStringLiteral("one document at a time");
+        }
+    }
+    if (o.error.isEmpty() && (o.document.isEmpty() || o.output.isEmpty() || (render && o.page == 0)))
+        o.error = HeadlessReader::usage();
+    if (o.error.isEmpty() && QFileInfo(o.output).absoluteFilePath() == QFileInfo(o.document).absoluteFilePath())
+        o.error = QStringLiteral("the output %1 is the document itself").arg(o.output);
+    if (o.error.isEmpty() && QFileInfo(o.output).isDir())
+        o.error = QStringLiteral("the output %1 is a folder").arg(o.output);
+    if (o.error.isEmpty() && !QFileInfo(QFileInfo(o.output).absolutePath()).isDir())
+        o.error = QStringLiteral("no folder %1 to write into").arg(QFileInfo(o.output).absolutePath());
+    return o;
+}
+
+// A page whose words were matched but never given meanings needs the dictionary.
+bool needsDictionary(const PageCollection& page, const clsDocument& doc) {
+    for (const PageItem& item : page) {
+        const auto* occurrence = std::get_if<std::shared_ptr<clsStoryWord>>(&item);
+        if (!occurrence || !(*occurrence)->Word()) continue;
+        const clsWord& word = *(*occurrence)->Word();
+        if (word.EnglishID() > 0 && word.ChineseCount() == 0 && !doc.IsMatchChinese((*occurrence)->English())) return true;
+    }
+    return false;
+}
+
+// Pages through the document, handing page n to `use` until it returns false; -1 when a
+// page needed the dictionary and it could not be reached.
+int pages(HeadlessReader& reader, const std::function<bool(int, const PageCollection&)>& use) {
+    clsFileExp pager;
+    pager.Init(&reader.document());
+    pager.setKeepPages(false);
+    // A document whose pages were all filled is drawn without loading the dictionary.
+    bool unreachable = false, connected = false;
+    pager.GetStatement = [&](const QString&, PageCollection& page) {
+        if (!connected && !unreachable && needsDictionary(page, reader.document())) {
+            connected = reader.connectDictionary();
+            unreachable = !connected;
+        }
+    };
+    QString text;
+    int n = 0;
+    while (!unreachable) {
+        const auto page = pager.getNextWordList(text);
+        if (!page || page->empty()) return n;
+        if (unreachable || !use(++n, *page)) break;
+    }
+    return unreachable ? -1 : n;
+}
+
+int render(HeadlessReader& reader, const Options& o) {
+    clsNovelValue settings = drawingSettings();
+    ctlTarnlow view(&settings);
+    view.oDocument = &reader.document();
+    view.resize(1280, 900);
+    view.show();
+    bool shown = false;
+    const int count = pages(reader, [&](int n, const PageCollection& page) {
+        if (n < o.page) return true;
+        showPage(view, page, n);
+        shown = true;
+        return false;
+    });
+    if (count < 0) return 1;
+    if (!shown) return fail(QStringLiteral("the document has %1 page(s); there is no page %2").arg(count).arg(o.page));
+    const QImage image = view.pageArea()->grab().toImage();
+    QSaveFile file(o.output);
+    if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("cannot write %1: %2").arg(o.output, file.errorString()));
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) return fail(QStringLiteral("cannot write %1: %2").arg(o.output, writer.errorString()));
+    if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(o.output, file.errorString()));
+    return 0;
+}
+
+// A whole PDF ends with its end-of-file marker; a full disk leaves it out.
+bool completePdf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 64) return false;
+    file.seek(file.size() - 64);
+    return file.read(64).contains("%%EOF");
+}
+
+int print(HeadlessReader& reader, const Options& o) {
+    const QFileInfo target(o.output);
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!partial.open()) return fail(QStringLiteral("cannot write into %1: %2").arg(target.absolutePath(), partial.errorString()));
+    partial.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial.fileName());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setCreator(QStringLiteral("Tarnlow"));
+    printer.setDocName(QFileInfo(o.document).completeBaseName());
+
+    clsNovelValue settings = drawingSettings();
+    ctlTarnlow view(&settings);
+    view.oDocument = &reader.document();
+    view.resize(1280, 900);
+    view.show();
+    view.SetPrinter(&printer);
+    clsStringPrint& surface = view.surface();
+    int printed = 0;
+    bool failed = false;
+    const int count = pages(reader, [&](int n, const PageCollection& page) {
+        if (o.last && n > o.last) return false;
+        if (n < o.first) return true;
+        showPage(view, page, n);
+        surface.setbToPrinter(true);
+        surface.NewPage();
+        failed = surface.printerFailed();
+        if (!failed) view.printPage(surface);
+        surface.setbToPrinter(false);
+        if (++printed % 50 == 0) say(QStringLiteral("printed %1 pages").arg(printed));
+        return !failed;
+    });
+    surface.setbToPrinter(true);
+    surface.EndPage();
+    surface.setbToPrinter(false);
+    if (count < 0) return 1;
+    if (failed) return fail(QStringLiteral("cannot print to %1").arg(o.output));
+    if (printed == 0)
+        return fail(QStringLiteral("the document has %1 page(s); nothing to print from page %2").arg(count).arg(o.first));
+    if (!completePdf(partial.fileName())) return fail(QStringLiteral("cannot write %1: the file came out incomplete (disk full?)").arg(o.output));
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(o.output).constData()) != 0)
+        return fail(QStringLiteral("cannot write %1: %2").arg(o.output, QString::fromLocal8Bit(std::strerror(errno))));
+    partial.setAutoRemove(false);
+    say(QStringLiteral("printed %1 page(s) to %2").arg(printed).arg(o.output));
+    return 0;
+}
+
+}  // namespace
+
+bool isDrawingCommand(const QString& command) { return command == u"render" || command == u"print"; }
+
+int run(HeadlessReader& reader, const QStringList& args) {
+    const Options o = parse(args);
+    if (!o.error.isEmpty()) {
+        say(o.error);
+        return 2;
+    }
+    if (!reader.open(o.document)) return 1;
+    return args.value(0) == u"render" ? render(reader, o) : print(reader, o);
+}
+
+int main(int argc, char** argv) {
+    // Drawing needs no display: the offscreen platform draws the same way.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--scale") == 0) qputenv("QT_SCALE_FACTOR", argv[i + 1]);
+    QApplication app(argc, argv);
+    phoneticfont::load(QCoreApplication::applicationDirPath());
+    QTextStream out(stdout);
+    HeadlessReader reader(HeadlessReader::defaultServer(QCoreApplication::applicationDirPath()), out);
+    return run(reader, app.arguments().mid(1));
+}
+
+}  // namespace pageoutput

@@ -1,0 +1,477 @@
+#include "reader/view/ctlTarnlow.h"
+
+#include "common/MessageBox.h"
+#include "reader/core/clsDocument.h"
+#include "reader/view/PictureArea.h"
+#include "reader/view/Twips.h"
+#include "reader/view/ctlSentence.h"
+#include "reader/view/myWordControl.h"
+#include "shared/controls/ctlMouseWheel.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace {
+
+constexpr double editPanelWidth = 2800;
+const QColor deskColour(0x5d, 0x6d, 0x82);
+// The band's nine lines, as offsets below its top, and their colours.
+constexpr double bandOffsets[] = {3, 15, 30, 45, 60, 75, 90, 105, 120};
+const QColor buttonFace(0xe4, 0xe7, 0xec), windowBackground(Qt::white), inactiveTitle(0x9c, 0xad, 0xc6);
+const QColor bandColours[] = {buttonFace, windowBackground, buttonFace, inactiveTitle, buttonFace,
+                              windowBackground, buttonFace, inactiveTitle, buttonFace};
+
+QString pageText(int page) { return QStringLiteral("第 %1 页").arg(page); }
+
+}  // namespace
+
+const QString& ctlTarnlow::banner() {
+    static const QString text = QStringLiteral("Brindlemark 英汉对照阅读");
+    return text;
+}
+
+ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
+    : QWidget(parent),
+      settings_(settings),
+      NovelTree_(new QTreeWidget(this)),
+      picDesk_(new QWidget(this)),
+      picView_(new PictureArea(picDesk_)),
+      tbsco_(new QScrollBar(Qt::Vertical, this)),
+      lrsco_(new QScrollBar(Qt::Horizontal, this)),
+      myWord_(new myWordControl(picDesk_)),
+      wheel_(new ctlMouseWheel(this)) {
+    NovelTree_->setHeaderHidden(true);
+    NovelTree_->hide();
+    picDesk_->setAutoFillBackground(true);
+    QPalette desk = picDesk_->palette();
+    desk.setColor(QPalette::Window, deskColour);
+    picDesk_->setPalette(desk);
+    picDesk_->installEventFilter(this);
+    picView_->setBackground(windowBackground);
+    surface_.setMyDevice(picView_);
+    connect(picView_, &PictureArea::moved, this, [this] { myWord_->hide(); });
+    connect(picView_, &PictureArea::pressed, this, [this](QMouseEvent* e) {
+        if (e->button() != Qt::LeftButton) return;
+        myWord_->hide();
+        myWord_->Clear();
+    });
+    connect(picView_, &PictureArea::released, this, [this](QMouseEvent* e) {
+        if (e->button() == Qt::RightButton) rightClick();
+    });
+    connect(picView_, &PictureArea::focused, this, [this] { startWheel(picView_); });
+    connect(picView_, &PictureArea::unfocused, wheel_, &ctlMouseWheel::ProEnd);
+    tbsco_->installEventFilter(this);
+    connect(tbsco_, &QScrollBar::valueChanged, this, [this](int value) {
+        pageTop_ = 100 - value;
+        movePage();
+    });
+    connect(lrsco_, &QScrollBar::valueChanged, this, [this](int value) {
+        pageLeft_ = 200 - value;
+        movePage();
+    });
+    connect(wheel_, &ctlMouseWheel::MouseWhell, this, [this](int direction, QObject*) { wheelNotch(direction); });
+
+    auto* first = new ctlSentence(settings_, picView_);
+    first->hide();
+    rows_.push_back(first);
+    rowTops_.push_back(firstRowTop);
+    connect(first, &ctlSentence::MouseMoveWord, this, [this](clsStoryWord* w, qint32 left) { hovered(0, w, left); });
+    connect(first, &ctlSentence::WorkAreaMouseRightClick, this, &ctlTarnlow::rightClick);
+    first->getViewControl()->installEventFilter(this);
+
+    setPageSize(9);
+    layoutView();
+    first->setRowWidth(0.9 * pageWidth_);
+    first->move(px(rowLeft), px(firstRowTop));
+    RefshPageNum();
+}
+
+ctlTarnlow::~ctlTarnlow() { wheel_->ProEnd(); }
+
+double ctlTarnlow::tw(int pixels) const { return twips::fromPixels(pixels, this); }
+int ctlTarnlow::px(double twips) const { return twips::toPixels(twips, this); }
+
+void ctlTarnlow::layoutView() {
+    const double deskLeft = editMode_ ? editPanelWidth + 100 : 100;
+    NovelTree_->setVisible(editMode_);
+    const double deskHeight = tw(height()) - 10 - tw(lrsco_->sizeHint().height());
+    const double deskWidth = tw(width()) - tw(tbsco_->sizeHint().width()) - 10 - deskLeft;
+    NovelTree_->setGeometry(px(10), px(10), px(editPanelWidth), std::max(0, px(deskHeight)));
+    picDesk_->setGeometry(px(deskLeft), px(10), std::max(0, px(deskWidth)), std::max(0, px(deskHeight)));
+    tbsco_->setGeometry(px(deskLeft + deskWidth - 10), px(10), tbsco_->sizeHint().width(), std::max(0, px(deskHeight)));
+    lrsco_->setGeometry(0, px(10 + deskHeight), std::max(0, px(deskLeft + deskWidth) + tbsco_->sizeHint().width()),
+                        lrsco_->sizeHint().height());
+    refshScollb();
+}
+
+void ctlTarnlow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutView();
+}
+
+void ctlTarnlow::refshScollb() {
+    const double deskWidth = tw(picDesk_->width()), deskHeight = tw(picDesk_->height());
+    if (pageHeight_ > deskHeight) {
+        const int max = int(std::lround(std::fabs(pageHeight_ - deskHeight) + 1500));
+        tbsco_->setRange(1, max);
+        tbsco_->setSingleStep(max / 10);
+        tbsco_->setPageStep(int(std::lround(max / 2.0)));
+        tbsco_->setEnabled(true);
+        pageTop_ = 100 - tbsco_->value();
+    } else {
+        pageTop_ = 100;
+        tbsco_->setEnabled(false);
+    }
+    bool horizontal = false;
+    switch (pageStyle_) {
+    case 0:
+        if (pageWidth_ <= deskWidth) pageLeft_ = 200;
+        else horizontal = true;
+        break;
+    case 1:
+        if (deskWidth >= pageWidth_ + 200) pageLeft_ = deskWidth - pageWidth_ - 200;
+        else horizontal = true;
+        break;
+    case 2:
+        if (pageWidth_ > deskWidth) {
+            pageLeft_ = 200;
+            horizontal = true;
+        } else {
+            const double centred = std::fabs(deskWidth - pageWidth_) / 2;
+            pageLeft_ = centred > 0 ? centred : 200;
+        }
+        break;
+    default:
+        movePage();
+        return;
+    }
+    if (horizontal) {
+        const int max = int(std::lround(std::fabs(deskWidth - pageWidth_) + 300));
+        lrsco_->setRange(1, max);
+        lrsco_->setSingleStep(max / 10);
+        lrsco_->setPageStep(max / 2);
+        lrsco_->setEnabled(true);
+        if (pageStyle_ != 2) pageLeft_ = 200 - lrsco_->value();
+    } else {
+        lrsco_->setEnabled(false);
+    }
+    movePage();
+}
+
+void ctlTarnlow::movePage() {
+    picView_->setGeometry(px(pageLeft_), px(pageTop_), px(pageWidth_), px(pageHeight_));
+}
+
+void ctlTarnlow::setPageHeight(double height) {
+    pageHeight_ = height;
+    movePage();
+}
+
+void ctlTarnlow::Clear() {
+    rows_[0]->Clear();
+    full_ = false;
+    for (size_t i = rows_.size() - 1; i >= 1; --i) delete rows_[i];
+    rows_.resize(1);
+    rowTops_.resize(1);
+    rows_[0]->hide();
+    lastHover_ = 0;
+    myWord_->hide();
+    current_ = nullptr;
+    rowWords_ = 0;
+    newRow_ = false;
+    myWord_->Clear();
+    surface_.ClearPage();
+    const QScreen* screen = this->screen();
+    setPageHeight(1.5 * twips::fromDevice(screen ? screen->geometry().height() : 768, logicalDpiY()));
+}
+
+void ctlTarnlow::startNewRow(bool forced) {
+    rowTops_[0] = firstRowTop;
+    rows_[0]->move(px(rowLeft), px(firstRowTop));
+    if (!current_) {
+        current_ = rows_[0];
+        current_->show();
+        return;
+    }
+    if (rowWords_ < 1 || (!forced && !current_->IsFull())) return;
+    auto* row = new ctlSentence(settings_, picView_);
+    const int index = int(rows_.size());
+    row->setRowWidth(rows_[0]->rowWidth());
+    row->SetShowRowState(false);
+    row->hide();
+    connect(row, &ctlSentence::MouseMoveWord, this,
+            [this, index](clsStoryWord* w, qint32 left) { hovered(index, w, left); });
+    connect(row, &ctlSentence::WorkAreaMouseRightClick, this, &ctlTarnlow::rightClick);
+    row->getViewControl()->installEventFilter(this);
+    rows_.push_back(row);
+    rowTops_.push_back(rowTops_.back());
+    current_ = row;
+    rowWords_ = 0;
+    newRow_ = true;
+}
+
+void ctlTarnlow::placePendingRow(bool grow) {
+    if (!newRow_ || rows_.size() < 2) return;
+    const size_t n = rows_.size() - 1;
+    rowTops_[n] = rowTops_[n - 1] + rowSpacing * ctlSentence::rowHeight;
+    rows_[n]->move(px(rowLeft), px(rowTops_[n]));
+    if (grow && rowTops_[n] + ctlSentence::rowHeight > pageHeight_) {
+        setPageHeight(pageHeight_ + 3 * ctlSentence::rowHeight);
+        refshScollb();
+    }
+    newRow_ = false;
+    rows_[n]->show();
+}
+
+void ctlTarnlow::checkFull() {
+    if (current_ && current_->IsFull() && rowTops_.back() + ctlSentence::rowHeight + 500 > pageHeight_) full_ = true;
+}
+
+void ctlTarnlow::AddWord(const std::shared_ptr<clsStoryWord>& sWord) {
+    startNewRow(false);
+    if (!current_->AddWord(sWord)) {
+        startNewRow(false);
+        current_->AddWord(sWord);  // a word wider than an empty row is not shown
+    }
+    ++rowWords_;
+    placePendingRow(true);
+    checkFull();
+}
+
+void ctlTarnlow::AddPun(const std::shared_ptr<clsPunctuation>& mark) {
+    if (mark->Asc() == 32) return;
+    if (mark->Asc() == 13 || mark->Asc() == 10) {
+        startNewRow(true);
+        return;
+    }
+    if (!current_) startNewRow(false);
+    if (!current_->AddPunctuation(mark)) {
+        startNewRow(false);
+        current_->AddPunctuation(mark);
+    }
+    placePendingRow(false);
+    checkFull();
+}
+
+void ctlTarnlow::RefshPageNum() {
+    surface_.ClearPage();
+    if (rows_[0]->isHidden()) {
+        refshScollb();
+        return;
+    }
+    setPageHeight(rowTops_.back() + ctlSentence::rowHeight + 2500);
+    drawDecoration(surface_, pageWidth_, pageHeight_);
+    refshScollb();
+}
+
+void ctlTarnlow::drawDecoration(clsStringPrint& s, double width, double height) const {
+    qint16 w = 0, h = 0;
+    const auto text = [&](double x, double y, const QString& line) {
+        w = 0;
+        h = 0;
+        s.PrintStringToRech(false, x, y, line, w, h, true);
+    };
+    const auto band = [&](double top) {
+        s.setDrawLineWidth(1);
+        for (size_t k = 0; k < std::size(bandOffsets); ++k) {
+            s.setForeColor(bandColours[k]);
+            s.DrawLine(100, top + bandOffsets[k], width - 100, top + bandOffsets[k]);
+        }
+    };
+    s.setFontName(settings_->sChineseFontName);
+    s.setFontSize(9);
+    s.setFontUnderLine(false);
+    s.setForeColor(inactiveTitle);
+    text(0.6 * width, 10, banner());
+    s.setForeColor(Qt::black);
+    text(0.475 * width, 450, pageText(page_));
+    s.setDrawLineWidth(3);
+    band(650);
+    band(height - 2000);
+    s.setForeColor(Qt::black);
+    const double lineHeight = s.TextHeight(QStringLiteral("A"));
+    double y = height - 1700;
+    text(0.475 * width, y, pageText(page_));
+    y += lineHeight;
+    s.setForeColor(QColor(0x55, 0x5f, 0x6e));
+    text(200, y, banner());
+    y += 2 * lineHeight;
+    const QString file = oDocument ? oDocument->sQDWFileName : QString();
+    text(200, y, QStringLiteral("当前文档位置及名称:") + file);
+    s.setForeColor(Qt::black);
+}
+
+void ctlTarnlow::setPage(qint16 page) {
+    page_ = page;
+    RefshPageNum();
+}
+
+void ctlTarnlow::SetPageShow(bool bTop) {
+    if (!tbsco_->isEnabled()) return;
+    tbsco_->setValue(bTop ? tbsco_->minimum() : tbsco_->maximum());
+}
+
+void ctlTarnlow::SetShowRowState(bool bShow) {
+    for (ctlSentence* row : rows_) row->SetShowRowState(bShow);
+}
+
+void ctlTarnlow::setbShowEditModule(bool show) {
+    editMode_ = show;
+    layoutView();
+}
+
+void ctlTarnlow::hovered(int rowIndex, clsStoryWord* word, qint32 left) {
+    myWord_->oDocument = oDocument;
+    if (!word) {
+        myWord_->Clear();
+        myWord_->hide();
+        return;
+    }
+    myWord_->SetWord(word, qint16(rowIndex));
+    // Under the word: its row's place on the page, the page's place in the desk.
+    const ctlSentence* row = rows_[size_t(rowIndex)];
+    const double top = pageTop_ + rowTops_[size_t(rowIndex)] + 0.7 * ctlSentence::rowHeight;
+    const double x = pageLeft_ + rowLeft + tw(row->getViewControl()->x()) + left;
+    myWord_->move(px(x), px(top));
+    myWord_->raise();
+    myWord_->show();
+    if (rowIndex != lastHover_ && lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
+    lastHover_ = rowIndex;
+}
+
+void ctlTarnlow::rightClick() {
+    if (page_ > 0) emit WorkAreaMouseRightClick();
+}
+
+void ctlTarnlow::wheelNotch(int direction) {
+    QScrollBar* bar = direction == ctlMouseWheel::CtrlForward || direction == ctlMouseWheel::CtrlBackward ? lrsco_ : tbsco_;
+    const bool back = direction == ctlMouseWheel::Forward || direction == ctlMouseWheel::CtrlForward;
+    const int target = bar->value() + (back ? -int(wheelStep) : int(wheelStep));
+    if (target < bar->minimum() || target > bar->maximum()) return;  // a step past the end is not made
+    bar->setValue(target);
+}
+
+void ctlTarnlow::wheelEvent(QWheelEvent* event) {
+    // The wheel over the page when nothing of it has the focus yet scrolls the same way.
+    const int notches = event->angleDelta().y() / 120;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    for (int i = 0; i < std::abs(notches); ++i)
+        wheelNotch(notches > 0 ? (ctrl ? ctlMouseWheel::CtrlForward : ctlMouseWheel::Forward)
+                               : (ctrl ? ctlMouseWheel::CtrlBackward : ctlMouseWheel::Backward));
+    event->accept();
+}
+
+void ctlTarnlow::startWheel(QWidget* device) {
+    wheel_->ProEnd();
+    wheel_->ProStart(device, picView_);
+}
+
+bool ctlTarnlow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (widget) startWheel(widget);
+        break;
+    case QEvent::FocusOut: wheel_->ProEnd(); break;
+    case QEvent::MouseButtonRelease:
+        if (watched == picDesk_ && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) rightClick();
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ctlTarnlow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+}
+
+void ctlTarnlow::EndPage() {
+    surface_.EndPage();
+    surface_.ClearPage();
+}
+
+void ctlTarnlow::SetPrinter(QPaintDevice* objpPrint) {
+    if (!objpPrint) {
+        common::showMessage(QStringLiteral("Print Can not Null!"));
+        return;
+    }
+    auto* printer = dynamic_cast<QPrinter*>(objpPrint);
+    if (!printer) {
+        common::showMessage(QStringLiteral("Param is not Print Device!"));
+        return;
+    }
+    surface_.setMyPrinter(printer);
+}
+
+void ctlTarnlow::setPageStyle(qint32 style) {
+    pageStyle_ = style;
+    persist(QStringLiteral("PageStyle"), style);
+    refshScollb();
+}
+
+void ctlTarnlow::setModeStyle(qint32 style) {
+    modeStyle_ = style;
+    persist(QStringLiteral("ModeStyle"), style);
+    refshScollb();
+}
+
+void ctlTarnlow::setPageSize(qint32 code) {
+    surface_.setPageSize(qint16(code));
+    if (surface_.myPrinter()) {
+        pageWidth_ = tw(picView_->width());
+        pageHeight_ = tw(picView_->height());
+        code = surface_.PageSize();
+    }
+    pageSize_ = code;
+    persist(QStringLiteral("PageSize"), code);
+    refshScollb();
+}
+
+void ctlTarnlow::setOrientation(qint16 orientation) {
+    orientation_ = orientation;
+    surface_.setOrientation(orientation);
+    persist(QStringLiteral("Orientation"), orientation);
+    setPageSize(pageSize_);
+}
+
+void ctlTarnlow::persist(const QString& key, const QVariant& value) {
+    if (store_) store_->setValue(key, value);
+}
+
+void ctlTarnlow::bindSettings(QSettings* settings) {
+    store_ = nullptr;  // reading must not write back half-read values
+    if (settings) {
+        setToolTip(settings->value(QStringLiteral("ToolTipText"), QString()).toString());
+        setEnabled(settings->value(QStringLiteral("Enabled"), true).toBool());
+        pageSize_ = settings->value(QStringLiteral("PageSize"), 9).toInt();
+        modeStyle_ = settings->value(QStringLiteral("ModeStyle"), 0).toInt();
+        setOrientation(qint16(settings->value(QStringLiteral("Orientation"), 1).toInt()));
+        setPageStyle(settings->value(QStringLiteral("PageStyle"), 0).toInt());
+    }
+    store_ = settings;
+}
+
+void ctlTarnlow::printPage(clsStringPrint& printer) const {
+    const double paperWidth = printer.Width(), paperHeight = printer.Height();
+    if (paperWidth <= 0 || paperHeight <= 0) return;
+    const double scale = std::min({1.0, paperWidth / pageWidth_, paperHeight / pageHeight_});
+    const double left = (paperWidth - pageWidth_ * scale) / 2 / scale;
+    printer.setPlacement({left, 0}, scale);
+    drawDecoration(printer, pageWidth_, pageHeight_);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i]->isHidden()) continue;
+        const QPointF area(rowLeft + tw(rows_[i]->getViewControl()->x()), rowTops_[i] + tw(rows_[i]->getViewControl()->y()));
+        printer.setPlacement({left + area.x() , area.y()}, scale);
+        rows_[i]->drawTo(printer);
+    }
+    printer.setPlacement({0, 0}, 1.0);
+}

@@ -88,10 +88,11 @@ void clsSpeaker::SpeakStatement(const QString& sStatement) { speak(sStatement); 
 void clsSpeaker::speak(const QString& text) {
     if (!AllowSpeak || !voiceOk_ || voiceEngin_ != 1) return;
     Stop();
-    // Abbreviations such as "U.S.A." are read letter by letter.
-    const QByteArray pcm = synthesize(QString(text).replace(QLatin1Char('.'), QLatin1Char(' ')));
     const QString aplay = QStandardPaths::findExecutable(QStringLiteral("aplay"));
-    if (pcm.isEmpty() || aplay.isEmpty()) return;
+    if (aplay.isEmpty()) return;
+    // Abbreviations such as "U.S.A." are read letter by letter.
+    pending_ = speechPieces(QString(text).replace(QLatin1Char('.'), QLatin1Char(' ')));
+    if (pending_.isEmpty()) return;
     player_ = new QProcess(this);
     // Without a device aplay complains and ends; nothing of it reaches our output.
     player_->setStandardOutputFile(QProcess::nullDevice());
@@ -104,13 +105,46 @@ void clsSpeaker::speak(const QString& text) {
     player->start(aplay, {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
                           QStringLiteral("S16_LE"), QStringLiteral("-r"), QString::number(sampleRate()),
                           QStringLiteral("-c"), QStringLiteral("1")});
-    player->write(pcm);
-    player->closeWriteChannel();
+    feedNextPiece();
+}
+
+void clsSpeaker::feedNextPiece() {
+    if (!player_ || player_->state() == QProcess::NotRunning) {
+        pending_.clear();
+        return;
+    }
+    if (pending_.isEmpty()) return;
+    player_->write(synthesize(pending_.takeFirst()));
+    if (pending_.isEmpty())
+        player_->closeWriteChannel();
+    else
+        QMetaObject::invokeMethod(this, &clsSpeaker::feedNextPiece, Qt::QueuedConnection);
+}
+
+QStringList clsSpeaker::speechPieces(const QString& text) {
+    // Cut after a clause mark once a piece is long enough, or at any blank when it is too long.
+    constexpr qsizetype kClause = 120, kMost = 300;
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSpace() || i == 0) continue;
+        const qsizetype length = i - start;
+        const QChar before = text[i - 1];
+        const bool clause = QStringView(u",;:!?").contains(before) || text[i] == QLatin1Char('\n');
+        if ((clause && length >= kClause) || length >= kMost) {
+            pieces << text.mid(start, i + 1 - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) pieces << text.mid(start);
+    pieces.removeIf([](const QString& piece) { return piece.trimmed().isEmpty(); });
+    return pieces;
 }
 
 bool clsSpeaker::isSpeaking() const { return player_ && player_->state() != QProcess::NotRunning; }
 
 void clsSpeaker::Stop() {
+    pending_.clear();
     if (!player_) return;
     QProcess* player = player_;
     player_ = nullptr;

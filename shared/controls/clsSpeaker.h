@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <QProcess>
 
@@ -34,10 +35,16 @@ public:
     QByteArray synthesize(const QString& text) const;
     static int sampleRate();
 
+    // A long text is synthesised piece by piece, one piece per turn of the event loop, so
+    // that a whole page neither blocks the window nor waits before the first word sounds.
+    static QStringList speechPieces(const QString& text);
+
 private:
     void speak(const QString& text);
+    void feedNextPiece();
 
     bool voiceOk_ = false;
     qint32 voiceEngin_ = 0;
     QPointer<QProcess> player_;
+    QStringList pending_;
 };

@@ -100,15 +100,66 @@ TEST(clsSpeaker, PlayerReceivesTheSoundWithDotsReadAsBlanks) {
               QStringLiteral("-q -t raw -f S16_LE -r %1 -c 1").arg(clsSpeaker::sampleRate()).toUtf8());
 }
 
+namespace {
+
+QString page(int sentences) {
+    QString text;
+    for (int i = 0; i < sentences; ++i)
+        text += QStringLiteral("The learner reads an English text page by page, and every word shows its meaning. ");
+    return text;
+}
+
+}  // namespace
+
+TEST(clsSpeaker, LongTextIsCutIntoPiecesWithoutLosingAnything) {
+    struct Case { const char* name; QString text; int minPieces, maxPieces; };
+    const Case cases[] = {
+        {"a word", QStringLiteral("dictionary"), 1, 1},
+        {"a sentence", page(1), 1, 1},
+        {"a page", page(30), 10, 40},
+        {"no marks at all", QString(QStringLiteral("word ")).repeated(300), 5, 6},
+        {"blanks only", QStringLiteral("   "), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QStringList pieces = clsSpeaker::speechPieces(c.text);
+        EXPECT_GE(pieces.size(), c.minPieces) << c.name;
+        EXPECT_LE(pieces.size(), c.maxPieces) << c.name;
+        if (c.maxPieces > 0) {
+            EXPECT_EQ(pieces.join(QString()), c.text) << c.name;
+        }
+        for (const QString& piece : pieces) EXPECT_LE(piece.size(), 320) << c.name;
+    }
+}
+
+TEST(clsSpeaker, WholePageReachesThePlayerPieceByPiece) {
+    PlayerFolder folder("cat > \"$0.heard\"");
+    clsSpeaker speaker;
+    speaker.CheckVoice();
+    const QString text = page(12);
+    speaker.SpeakStatement(text);
+    EXPECT_TRUE(speaker.isSpeaking());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 20000));
+    QFile heard(folder.filePath(QStringLiteral("aplay.heard")));
+    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
+    qsizetype expected = 0;
+    for (const QString& piece : clsSpeaker::speechPieces(QString(text).replace(QLatin1Char('.'), QLatin1Char(' '))))
+        expected += speaker.synthesize(piece).size();
+    EXPECT_LT(std::abs(heard.size() - expected), expected / 100);
+}
+
 TEST(clsSpeaker, StopAndTheNextSpeakEndThePlayerAtOnce) {
     PlayerFolder folder("exec sleep 60");
     clsSpeaker speaker;
     speaker.CheckVoice();
-    speaker.SpeakStatement(QStringLiteral("The first statement is long enough to be cut short."));
+    speaker.SpeakStatement(page(20));
     EXPECT_TRUE(speaker.isSpeaking());
     speaker.SpeakTheWord(QStringLiteral("next"));  // replaces the first
     EXPECT_TRUE(speaker.isSpeaking());
     speaker.Stop();
+    EXPECT_FALSE(speaker.isSpeaking());
+    speaker.SpeakStatement(page(20));
+    speaker.Stop();  // while pieces are still waiting
+    QTest::qWait(50);
     EXPECT_FALSE(speaker.isSpeaking());
 }
 

@@ -1,5 +1,6 @@
 #include "shared/controls/SplitRegion.h"
 
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -9,6 +10,7 @@
 #include <cmath>
 
 namespace {
+Q_LOGGING_CATEGORY(lcSplitRegion, "shared.splitregion")
 constexpr double kTwipsPerInch = 1440.0;
 constexpr int kGap = 5;  // between the bar and the second control
 }  // namespace
@@ -136,7 +138,9 @@ void SplitRegion::place(QWidget* control, int along, int size) {
 }
 
 void SplitRegion::layOut() {
-    if (layingOut_ || !parentWidget()) return;
+    // A region the owner hid keeps both controls hidden until it is shown again.
+    const bool hiddenByOwner = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    if (layingOut_ || !parentWidget() || hiddenByOwner) return;
     QWidget* first = sibling(firstControl_);
     QWidget* second = sibling(secondControl_);
     if (!first && !second) return;
@@ -251,9 +255,14 @@ void SplitRegion::loadSettings(QSettings& settings, const QString& key) {
     settings.beginGroup(key);
     // A value that is missing or not a number keeps the property as it is.
     const auto number = [&](const char* name, double& target, double lowest) {
+        const QVariant stored = settings.value(QLatin1String(name));
+        if (!stored.isValid()) return;
         bool ok = false;
-        const double value = settings.value(QLatin1String(name)).toDouble(&ok);
-        if (ok && std::isfinite(value) && value >= lowest) target = value;
+        const double value = stored.toDouble(&ok);
+        if (ok && std::isfinite(value) && value >= lowest)
+            target = value;
+        else
+            qCWarning(lcSplitRegion) << "stored" << name << "of" << key << "is not usable:" << stored << "- kept" << target;
     };
     const auto flag = [&](const char* name, bool& target) { target = settings.value(QLatin1String(name), target).toBool(); };
     firstControl_ = settings.value(QStringLiteral("FirstControl"), firstControl_).toString();

@@ -17,7 +17,7 @@ const QString kEnglishSample = QStringLiteral("English Font");
 }  // namespace
 
 frmFontSelect::frmFontSelect(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       chinese_(new myFontControl),
       english_(new myFontControl),
       chinesePreview_(new QLabel),

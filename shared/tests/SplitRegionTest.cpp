@@ -171,9 +171,13 @@ TEST(SplitRegion, HidingTheRegionHidesBothPanesAndShowingLaysThemOutAgain) {
     w.region->hide();
     EXPECT_FALSE(w.left->isVisible());
     EXPECT_FALSE(w.right->isVisible());
+    w.region->setSplitPercent(30);
+    EXPECT_FALSE(w.left->isVisible());
+    EXPECT_FALSE(w.right->isVisible());
     w.region->show();
     EXPECT_TRUE(w.left->isVisible());
     EXPECT_TRUE(w.right->isVisible());
+    EXPECT_NEAR(w.left->width(), 180 - w.px(100) / 2, 1);
 }
 
 TEST(SplitRegion, PropertiesSurviveSaveAndLoadAndBadValuesKeepTheirDefaults) {

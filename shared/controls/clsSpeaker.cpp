@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
-#include <espeak-ng/speak_lib.h>
+#include <espeak-ng/espeak_ng.h>
 
 namespace {
 
@@ -30,7 +30,16 @@ Engine& engine() {
     static Engine e;
     if (e.tried) return e;
     e.tried = true;
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, 0);
+    // espeak_Initialize would end the whole program when the voice data are missing; its
+    // steps one by one let a missing engine be just that.
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    if (espeak_ng_Initialize(&context) != ENS_OK) {
+        espeak_ng_ClearErrorContext(&context);
+        return e;
+    }
+    if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 200, nullptr) != ENS_OK) return e;
+    const int rate = espeak_ng_GetSampleRate();
     if (rate <= 0) return e;
     espeak_SetSynthCallback(collectSamples);
     for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) e.voices.append(*v);

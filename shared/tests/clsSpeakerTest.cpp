@@ -80,6 +80,24 @@ TEST(clsSpeaker, WithoutACheckedEngineNothingIsSpoken) {
     EXPECT_FALSE(checked.isSpeaking());
 }
 
+// The engine is set up once per process, so this runs in a fresh one.
+TEST(clsSpeakerDeathTest, MissingVoiceDataLeavesTheProgramRunningAndTheSpeakerQuiet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir empty;
+            qputenv("ESPEAK_DATA_PATH", QFile::encodeName(empty.path()));
+            clsSpeaker speaker;
+            speaker.CheckVoice();
+            speaker.AllowSpeak = true;
+            speaker.SpeakTheWord(QStringLiteral("word"));
+            const bool quiet = !speaker.VoiceOk() && speaker.VoiceEngin() == 0 && !speaker.isSpeaking() &&
+                               speaker.CountEngines() == 0 && speaker.synthesize(QStringLiteral("word")).isEmpty();
+            std::_Exit(quiet ? 0 : 2);  // the application object of the test process stays up
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(clsSpeaker, PlayerReceivesTheSoundWithDotsReadAsBlanks) {
     PlayerFolder folder("echo \"$@\" > \"$0.args\"; cat > \"$0.heard\"");
     clsSpeaker speaker;

@@ -214,3 +214,37 @@ TEST(SplitRegion, PropertiesSurviveSaveAndLoadAndBadValuesKeepTheirDefaults) {
     EXPECT_DOUBLE_EQ(fresh.region->SplitPercent(), 50);
     EXPECT_DOUBLE_EQ(fresh.region->SplitterBarThickness(), 100);
 }
+
+TEST(SplitRegion, NestedRegionIsMovedAsAPaneAndLaysItsOwnPanesOut) {
+    QWidget container;
+    container.resize(640, 420);
+    auto* text = new QWidget(&container);
+    text->setObjectName(QStringLiteral("picText"));
+    auto* english = new QWidget(&container);
+    english->setObjectName(QStringLiteral("oFile"));
+    auto* chinese = new QWidget(&container);
+    chinese->setObjectName(QStringLiteral("txtChinese"));
+    auto* inner = new SplitRegion(&container);
+    inner->setObjectName(QStringLiteral("SplitRegion2"));
+    inner->setSplitterBarVertical(true);
+    inner->setFirstControl(QStringLiteral("oFile"));
+    inner->setSecondControl(QStringLiteral("txtChinese"));
+    auto* outer = new SplitRegion(&container);
+    outer->setGeometry(0, 0, 640, 420);
+    outer->setFirstControl(QStringLiteral("SplitRegion2"));
+    outer->setSecondControl(QStringLiteral("picText"));
+    container.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&container));
+    inner->setSplitPercent(40);
+    QSignalSpy innerResized(inner, &SplitRegion::Resize);
+
+    outer->setSplitPercent(30);
+    EXPECT_EQ(inner->geometry().top(), 0);
+    EXPECT_NEAR(inner->height(), 420 * 0.3 - inner->logicalDpiY() * 100 / 1440.0 / 2, 1);
+    EXPECT_TRUE(innerResized.isEmpty());  // moved by the outer region, not resized on its own
+    EXPECT_DOUBLE_EQ(inner->SplitPercent(), 40);
+    EXPECT_EQ(english->height(), inner->height());
+    EXPECT_EQ(chinese->height(), inner->height());
+    EXPECT_NEAR(english->width(), 640 * 0.4 - inner->logicalDpiX() * 100 / 1440.0 / 2, 1);
+    EXPECT_GT(text->y(), inner->geometry().bottom());
+}

@@ -15,6 +15,11 @@ void clsStatePool::PopLastState() {
     if (!stack_.isEmpty()) stack_.removeFirst();
 }
 
+void clsStatePool::RemoveState(const StateDisplay* display) {
+    stack_.removeIf([display](const Entry& entry) { return entry.display == display; });
+    if (poolA_ == display) poolA_ = nullptr;
+}
+
 StateDisplay* clsStatePool::TopState() const { return stack_.isEmpty() ? nullptr : stack_.last().display; }
 
 void clsStatePool::TopStateMessage(const QString& sMessage, qint16 vIndex) {

@@ -11,6 +11,8 @@ public:
     void PushState(StateDisplay* display, qint32 defaultPanel);
     void PopState();
     void PopLastState();
+    // Removes every entry of a display that is going away, wherever it stands in the stack.
+    void RemoveState(const StateDisplay* display);
     StateDisplay* TopState() const;
     void TopStateMessage(const QString& sMessage, qint16 vIndex = 0);
     void SetPoolA(StateDisplay* label) { poolA_ = label; }

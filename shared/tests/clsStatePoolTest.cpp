@@ -66,3 +66,19 @@ TEST(clsStatePool, SecondaryDisplayFollowsWhenEnabledEvenWithAnEmptyStack) {
     pool.TopStateMessage(QString());
     EXPECT_EQ(label.notes, QStringList{QStringLiteral("caption:") + clsStatePool::defaultMessage()});
 }
+
+TEST(clsStatePool, RemovingADisplayTakesOutItsEntriesWhereverTheyStand) {
+    NoteDisplay splash(StateDisplay::Kind::Label, 0), bar(StateDisplay::Kind::StatusBar, 2);
+    clsStatePool pool;
+    pool.PushState(&splash, 1);
+    pool.PushState(&bar, 2);
+    pool.SetPoolA(&splash);
+    pool.bUsePoolA = true;
+    pool.RemoveState(&splash);
+    EXPECT_EQ(pool.TopState(), &bar);
+    pool.TopStateMessage(QStringLiteral("m"));
+    EXPECT_TRUE(splash.notes.isEmpty());
+    EXPECT_EQ(bar.notes, QStringList{QStringLiteral("2:m")});
+    pool.PopState();
+    EXPECT_EQ(pool.TopState(), nullptr);
+}

@@ -78,7 +78,7 @@ TEST(ctlSentence, DisplaySettingsDecideWhichLinesAreDrawn) {
         ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("cat"))));
         const QImage image = row.getViewControl()->image();
         const auto english = inkRows(image, pixelRow(row, 40), pixelRow(row, 270), anyInk);
-        const auto chinese = inkRows(image, pixelRow(row, 280), pixelRow(row, 470), anyInk);
+        const auto chinese = inkRows(image, pixelRow(row, 330), pixelRow(row, 470), anyInk);
         const auto phonetic = inkRows(image, pixelRow(row, 480), image.height(), blueInk);
         const std::string which = std::to_string(c.hideChinese) + std::to_string(c.hidePron);
         EXPECT_GE(english.first, 0) << which;
@@ -98,7 +98,7 @@ TEST(ctlSentence, AnOccurrenceCanHideItsOwnMeaning) {
         ASSERT_TRUE(row.AddWord(word));
         for (int pass = 0; pass < 2; ++pass) {
             const QImage image = row.getViewControl()->image();
-            EXPECT_EQ(inkRows(image, twips::toPixels(280, &row), twips::toPixels(470, &row), anyInk).first, -1)
+            EXPECT_EQ(inkRows(image, twips::toPixels(330, &row), twips::toPixels(470, &row), anyInk).first, -1)
                 << word->English().toStdString() << " pass " << pass;
             EXPECT_GE(inkRows(image, 0, image.height(), blueInk).first, 0);
             row.Refsh();

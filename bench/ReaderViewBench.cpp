@@ -108,6 +108,7 @@ void pageBuildAgainstPlainText(benchmark::State& state) {
     view.show();
     QImage plain(794, 2000, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> perPage;
+    int worstPage = 0;
     double ours = 0, peer = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < book->pages.size(); ++i) {
@@ -115,6 +116,7 @@ void pageBuildAgainstPlainText(benchmark::State& state) {
             t.start();
             showPage(view, *book->pages[i], int(i) + 1);
             const double ms = t.nsecsElapsed() / 1e6;
+            if (perPage.empty() || ms > *std::max_element(perPage.begin(), perPage.end())) worstPage = int(i) + 1;
             perPage.push_back(ms);
             ours += ms;
             t.restart();
@@ -125,6 +127,9 @@ void pageBuildAgainstPlainText(benchmark::State& state) {
     state.counters["pages"] = double(book->pages.size());
     state.counters["median_ms"] = median(perPage);
     state.counters["worst_ms"] = *std::max_element(perPage.begin(), perPage.end());
+    state.counters["worst_page"] = worstPage;
+    std::sort(perPage.begin(), perPage.end());
+    state.counters["p99_ms"] = perPage[perPage.size() * 99 / 100];
     state.counters["ratio_to_qt"] = ours / peer;
 }
 BENCHMARK(pageBuildAgainstPlainText)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -160,6 +165,8 @@ void printBook(benchmark::State& state) {
     view.resize(1280, 900);
     view.show();
     const QString pdf = book->dir.filePath(QStringLiteral("pp.pdf"));
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -177,9 +184,7 @@ void printBook(benchmark::State& state) {
         s.EndPage();
         s.setbToPrinter(false);
     }
-    state.counters["ms_per_page"] =
-        benchmark::Counter(double(book->pages.size()) * double(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = timer.nsecsElapsed() / 1e6 / double(book->pages.size() * state.iterations());
     state.counters["pdf_MB"] = QFileInfo(pdf).size() / 1e6;
 }
 BENCHMARK(printBook)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -188,7 +193,8 @@ double runCommand(const QStringList& args) {
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
     p.start(QStringLiteral(WORD_DIR "/tarnlow"), args);
     p.waitForFinished(60000);
     return t.nsecsElapsed() / 1e6;

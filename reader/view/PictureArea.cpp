@@ -8,7 +8,6 @@ PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    fitImage();
 }
 
 PictureArea::~PictureArea() { endPainting(); }
@@ -23,48 +22,54 @@ void PictureArea::endPainting() {
     painter_.reset();
 }
 
-void PictureArea::fitImage() {
+void PictureArea::ensureImage() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(std::max(1, int(std::ceil(width() * ratio))), std::max(1, int(std::ceil(height() * ratio))));
-    if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return;
-    endPainting();
-    QImage grown(pixels, QImage::Format_ARGB32_Premultiplied);
-    grown.setDevicePixelRatio(ratio);
-    // Fonts are sized through the image's resolution: make it the widget's logical DPI.
-    grown.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-    grown.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
-    grown.fill(background_);
-    if (!image_.isNull()) {
-        QPainter copy(&grown);
-        copy.drawImage(QPointF(0, 0), image_);
+    if (image_.size() != pixels || image_.devicePixelRatio() != ratio) {
+        endPainting();
+        QImage grown(pixels, QImage::Format_ARGB32_Premultiplied);
+        grown.setDevicePixelRatio(ratio);
+        // Fonts are sized through the image's resolution: make it the widget's logical DPI.
+        grown.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        grown.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        grown.fill(background_);
+        if (!cleared_ && !image_.isNull()) {
+            QPainter copy(&grown);
+            copy.drawImage(QPointF(0, 0), image_);
+        }
+        image_ = std::move(grown);
+    } else if (cleared_) {
+        endPainting();
+        image_.fill(background_);
     }
-    image_ = std::move(grown);
+    cleared_ = false;
 }
 
 void PictureArea::clearDrawing() {
     endPainting();
-    fitImage();
-    image_.fill(background_);
+    cleared_ = true;
     update();
 }
 
 QPainter& PictureArea::painter() {
     if (!painter_) {
-        fitImage();
+        ensureImage();
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::Antialiasing);
         painter_->setRenderHint(QPainter::TextAntialiasing);
+        update();  // a repaint ends the painter, so one request covers all drawing until then
     }
-    update();
     return *painter_;
 }
 
 const QImage& PictureArea::image() {
+    ensureImage();
     endPainting();
     return image_;
 }
 
 void PictureArea::paintEvent(QPaintEvent* event) {
+    ensureImage();
     endPainting();
     QPainter p(this);
     p.fillRect(event->rect(), background_);
@@ -73,7 +78,8 @@ void PictureArea::paintEvent(QPaintEvent* event) {
 
 void PictureArea::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    fitImage();
+    endPainting();  // the next drawing sizes the image first
+    update();
 }
 
 void PictureArea::mousePressEvent(QMouseEvent* event) { emit pressed(event); }

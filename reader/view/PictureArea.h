@@ -44,9 +44,12 @@ protected:
 
 private:
     void endPainting();
-    void fitImage();
+    // The image is sized and cleared only when it is drawn on or shown: a page that grows
+    // many times while it is filled is allocated once.
+    void ensureImage();
 
     QImage image_;
     std::unique_ptr<QPainter> painter_;
     QColor background_ = Qt::white;
+    bool cleared_ = true;
 };

@@ -40,9 +40,10 @@ void forEachCharacter(const QString& text, F&& f) {
 
 }  // namespace
 
-clsStringPrint::clsStringPrint() {
+clsStringPrint::clsStringPrint(bool takeDefaultPrinter) {
     font_.setFamily(QStringLiteral("Arial"));
     font_.setPointSize(9);
+    if (!takeDefaultPrinter) return;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (!info.isNull()) {
         defaultPrinter_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -57,7 +58,7 @@ clsStringPrint::~clsStringPrint() {
 
 void clsStringPrint::setbToPrinter(bool toPrinter) {
     toPrinter_ = toPrinter;
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 void clsStringPrint::setMyPrinter(QPrinter* printer) {
@@ -66,12 +67,14 @@ void clsStringPrint::setMyPrinter(QPrinter* printer) {
     printerFailed_ = false;
     printer_ = printer;
     if (printer_) printer_->setFullPage(true);
-    metrics_.reset();
+    current_ = nullptr;
+    measured_.clear();  // another device may come to live where an old one was
 }
 
 void clsStringPrint::setMyDevice(PictureArea* device) {
     device_ = device;
-    metrics_.reset();
+    current_ = nullptr;
+    measured_.clear();
 }
 
 clsStringPrint::Target clsStringPrint::active() const {
@@ -105,13 +108,24 @@ QPainter* clsStringPrint::painter() {
     return p;
 }
 
-const QFontMetricsF& clsStringPrint::metrics() const {
+clsStringPrint::Measures& clsStringPrint::measures() const {
     const Target t = active();
-    if (!metrics_ || metricsDevice_ != t.device) {
-        metrics_ = std::make_unique<QFontMetricsF>(font_, t.device);
-        metricsDevice_ = t.device;
-    }
-    return *metrics_;
+    if (current_ && current_->device == t.device && current_->font == font_) return *current_;
+    for (Measures& m : measured_)
+        if (m.device == t.device && m.font == font_) return *(current_ = &m);
+    if (measured_.size() >= 32) measured_.clear();  // a program that tries many fonts starts over
+    measured_.push_back({font_, t.device, std::make_unique<QFontMetricsF>(font_, t.device), {}});
+    return *(current_ = &measured_.back());
+}
+
+const QFontMetricsF& clsStringPrint::metrics() const { return *measures().metrics; }
+
+double clsStringPrint::advance(QStringView character) const {
+    Measures& m = measures();
+    if (character.size() != 1) return m.metrics->horizontalAdvance(character.toString());
+    const auto found = m.advances.constFind(character[0].unicode());
+    if (found != m.advances.constEnd()) return *found;
+    return *m.advances.insert(character[0].unicode(), m.metrics->horizontalAdvance(character[0]));
 }
 
 double clsStringPrint::toX(double twips, const Target& t) const { return twips::toDevice(twips, t.dpiX); }
@@ -162,23 +176,23 @@ QString clsStringPrint::FontName() const {
 void clsStringPrint::setFontName(const QString& name) {
     if (name == font_.family()) return;
     font_.setFamily(name);
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 void clsStringPrint::setFontSize(int size) {
     if (size <= 0 || size == font_.pointSize()) return;
     font_.setPointSize(size);
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 void clsStringPrint::setFontBold(bool bold) {
     font_.setBold(bold);
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 void clsStringPrint::setFontItalic(bool italic) {
     font_.setItalic(italic);
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 void clsStringPrint::setFontUnderLine(bool underline) { font_.setUnderline(underline); }
@@ -220,7 +234,7 @@ qint32 clsStringPrint::getStringWidth(const QString& pStr) const {
     const double limit = Width();
     double sum = 0;
     forEachCharacter(pStr, [&](QStringView ch, qsizetype) {
-        const double w = twips::fromDevice(metrics().horizontalAdvance(ch.toString()), t.dpiX);
+        const double w = twips::fromDevice(advance(ch), t.dpiX);
         if (sum + w > limit) return false;
         sum += w;
         return true;
@@ -247,7 +261,7 @@ void clsStringPrint::PrintStringToRech(bool bLine, double pX, double pY, const Q
         double sum = 0;
         qsizetype kept = 0;
         forEachCharacter(pStr, [&](QStringView ch, qsizetype end) {
-            const double w = twips::fromDevice(metrics().horizontalAdvance(ch.toString()), t.dpiX);
+            const double w = twips::fromDevice(advance(ch), t.dpiX);
             if (sum + w > limit) return false;
             sum += w;
             kept = end;
@@ -307,7 +321,7 @@ void clsStringPrint::setPageSize(qint16 code) {
     const QRectF page = printer_->pageLayout().fullRectPoints();
     device_->resize(twips::toPixels(page.width() * pointsToTwips, device_),
                     twips::toPixels(page.height() * pointsToTwips, device_));
-    metrics_.reset();
+    current_ = nullptr;
 }
 
 qint16 clsStringPrint::Orientation() const {

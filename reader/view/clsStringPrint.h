@@ -4,6 +4,7 @@
 // what is printed. Coordinates and sizes are twips in the active target's own coordinates.
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPen>
 #include <QPointF>
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "reader/view/PictureArea.h"
 class QPainter;
@@ -21,7 +23,9 @@ class QFontMetricsF;
 
 class clsStringPrint {
 public:
-    clsStringPrint();  // takes the system's default printer when there is one
+    // Takes the system's default printer when there is one; a surface that only ever draws
+    // on the screen skips the printer look-up.
+    explicit clsStringPrint(bool takeDefaultPrinter = true);
     ~clsStringPrint();
     clsStringPrint(const clsStringPrint&) = delete;
     clsStringPrint& operator=(const clsStringPrint&) = delete;
@@ -104,6 +108,16 @@ private:
     QColor printerColor_ = Qt::black;
     int lineWidth_ = 1;
     QTransform placement_;
-    mutable std::unique_ptr<QFontMetricsF> metrics_;
-    mutable QPaintDevice* metricsDevice_ = nullptr;
+    // Measures of each font met so far on each target: a row switches between three fonts
+    // for every word, and single characters are measured one by one.
+    struct Measures {
+        QFont font;
+        QPaintDevice* device;
+        std::unique_ptr<QFontMetricsF> metrics;
+        QHash<char16_t, double> advances;  // device units
+    };
+    Measures& measures() const;
+    double advance(QStringView character) const;
+    mutable std::vector<Measures> measured_;
+    mutable Measures* current_ = nullptr;
 };

@@ -36,15 +36,8 @@ void drawPhonetic(clsStringPrint& s, double x, double y, const QString& abc, dou
 }  // namespace
 
 ctlSentence::ctlSentence(const clsNovelValue* settings, QWidget* parent)
-    : QWidget(parent), settings_(settings), picPrint_(new PictureArea(this)), labCaption_(new QLabel(this)) {
+    : QWidget(parent), settings_(settings), picPrint_(new PictureArea(this)), surface_(false) {
     setAutoFillBackground(true);
-    labCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labCaption_->setMargin(0);
-    labCaption_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #1c3d7a; }"));
-    labCaption_->setCursor(Qt::PointingHandCursor);
-    labCaption_->hide();
-    labCaption_->setProperty("tag", 0);
-    labCaption_->installEventFilter(this);
     picPrint_->installEventFilter(this);
     surface_.setMyDevice(picPrint_);
     surface_.setFontName(settings_->sEnglishFontName);
@@ -81,7 +74,21 @@ void ctlSentence::SetShowRowState(bool show) {
     placeDrawingArea();
 }
 
-int ctlSentence::hoverIndex() const { return labCaption_->property("tag").toInt(); }
+// The highlight is made when a word is first hovered: most rows of a page never need one.
+QLabel* ctlSentence::caption() {
+    if (labCaption_) return labCaption_;
+    labCaption_ = new QLabel(this);
+    labCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labCaption_->setMargin(0);
+    labCaption_->setAutoFillBackground(true);
+    QPalette colours = labCaption_->palette();
+    colours.setColor(QPalette::Window, QColor(0xff, 0xf3, 0xc4));
+    colours.setColor(QPalette::WindowText, QColor(0x1c, 0x3d, 0x7a));
+    labCaption_->setPalette(colours);
+    labCaption_->setCursor(Qt::PointingHandCursor);
+    labCaption_->installEventFilter(this);
+    return labCaption_;
+}
 
 // Meanings are hidden for the whole page, or for one occurrence (its own choice, or kept
 // in English).
@@ -148,8 +155,8 @@ void ctlSentence::Refsh() {
     surface_.ClearPage();
     refreshed_ = true;
     drawRefreshed(surface_);
-    if (labCaption_->isVisible()) {
-        const int i = hoverIndex();
+    if (labCaption_ && labCaption_->isVisible()) {
+        const int i = hoverIndex_;
         if (i >= 1 && i <= int(cells_.size())) placeLabel(cells_[size_t(i - 1)]);
     }
 }
@@ -204,8 +211,8 @@ void ctlSentence::Clear() {
 }
 
 void ctlSentence::HideActive() {
-    labCaption_->hide();
-    labCaption_->setProperty("tag", 0);
+    if (labCaption_) labCaption_->hide();
+    hoverIndex_ = 0;
 }
 
 void ctlSentence::hitTest(double px, double py) {
@@ -219,15 +226,16 @@ void ctlSentence::hitTest(double px, double py) {
         const int i = int(k) + 1;
         QFont font(settings_->sEnglishFontName);
         font.setPointSize(settings_->iEnglishFontSize);
-        labCaption_->setFont(font);
-        labCaption_->setText(cell.storyWord()->English());
-        labCaption_->adjustSize();
+        QLabel* label = caption();
+        label->setFont(font);
+        label->setText(cell.storyWord()->English());
+        label->adjustSize();
         placeLabel(cell);
-        labCaption_->resize(twips::toPixels(cell.Width + settings_->iWordSpearWidth, this), labCaption_->height());
-        labCaption_->show();
-        labCaption_->raise();
-        if (hoverIndex() == i) return;
-        labCaption_->setProperty("tag", i);
+        label->resize(twips::toPixels(cell.Width + settings_->iWordSpearWidth, this), label->height());
+        label->show();
+        label->raise();
+        if (hoverIndex_ == i) return;
+        hoverIndex_ = i;
         emit MouseMoveWord(cell.storyWord(), cell.left);
         return;
     }
@@ -241,7 +249,7 @@ void ctlSentence::placeLabel(const clsNovelWord& cell) {
 }
 
 void ctlSentence::labelClicked() {
-    const int i = hoverIndex();
+    const int i = hoverIndex_;
     clsStoryWord* word = i >= 1 && i <= int(cells_.size()) ? cells_[size_t(i - 1)].storyWord() : nullptr;
     emit MouseMoveWord(word, word ? cells_[size_t(i - 1)].left : 0);
 }
@@ -252,7 +260,7 @@ bool ctlSentence::eventFilter(QObject* watched, QEvent* event) {
         hitTest(twips::fromPixels(at.x(), this), twips::fromPixels(at.y(), this));
     } else if (watched == picPrint_ && event->type() == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) emit WorkAreaMouseRightClick();
-    } else if (watched == labCaption_ && event->type() == QEvent::MouseButtonRelease) {
+    } else if (labCaption_ && watched == labCaption_ && event->type() == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) labelClicked();
     }
     return QWidget::eventFilter(watched, event);

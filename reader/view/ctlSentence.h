@@ -29,6 +29,7 @@ public:
     void Clear();
     void HideActive();
     void SetShowRowState(bool show);
+    bool showRowState() const { return bShow_; }
     PictureArea* getViewControl() const { return picPrint_; }
     bool IsFull() const { return isFull_; }
 
@@ -36,7 +37,7 @@ public:
     void setRowWidth(double width);
     double rowWidth() const { return width_; }
     const std::vector<clsNovelWord>& cells() const { return cells_; }
-    int hoverIndex() const;
+    int hoverIndex() const { return hoverIndex_; }
     // Draws the row as it stands onto another surface (a printed page), placed by the caller.
     void drawTo(clsStringPrint& surface) const;
 
@@ -58,10 +59,12 @@ private:
     void hitTest(double px, double py);
     void labelClicked();
     void placeLabel(const clsNovelWord& cell);
+    QLabel* caption();
 
     const clsNovelValue* settings_;
     PictureArea* picPrint_;
-    QLabel* labCaption_;
+    QLabel* labCaption_ = nullptr;
+    int hoverIndex_ = 0;  // 1-based cell under the highlight, 0 for none
     clsStringPrint surface_;
     std::vector<clsNovelWord> cells_;
     double width_ = designWidth;

@@ -177,7 +177,12 @@ void ctlTarnlow::setPageHeight(double height) {
 void ctlTarnlow::Clear() {
     rows_[0]->Clear();
     full_ = false;
-    for (size_t i = rows_.size() - 1; i >= 1; --i) delete rows_[i];
+    // Rows past the first leave the page; they are kept, hidden, to be used again.
+    for (size_t i = rows_.size() - 1; i >= 1; --i) {
+        rows_[i]->hide();
+        rows_[i]->Clear();
+        spareRows_.push_back(rows_[i]);
+    }
     rows_.resize(1);
     rowTops_.resize(1);
     rows_[0]->hide();
@@ -201,20 +206,29 @@ void ctlTarnlow::startNewRow(bool forced) {
         return;
     }
     if (rowWords_ < 1 || (!forced && !current_->IsFull())) return;
-    auto* row = new ctlSentence(settings_, picView_);
-    const int index = int(rows_.size());
+    ctlSentence* row = nullptr;
+    if (!spareRows_.empty()) {
+        row = spareRows_.back();
+        spareRows_.pop_back();
+    } else {
+        row = new ctlSentence(settings_, picView_);
+        connect(row, &ctlSentence::MouseMoveWord, this,
+                [this, row](clsStoryWord* w, qint32 left) { hovered(indexOf(row), w, left); });
+        connect(row, &ctlSentence::WorkAreaMouseRightClick, this, &ctlTarnlow::rightClick);
+        row->getViewControl()->installEventFilter(this);
+        row->hide();
+    }
     row->setRowWidth(rows_[0]->rowWidth());
-    row->SetShowRowState(false);
-    row->hide();
-    connect(row, &ctlSentence::MouseMoveWord, this,
-            [this, index](clsStoryWord* w, qint32 left) { hovered(index, w, left); });
-    connect(row, &ctlSentence::WorkAreaMouseRightClick, this, &ctlTarnlow::rightClick);
-    row->getViewControl()->installEventFilter(this);
+    row->SetShowRowState(rows_[0]->showRowState());
     rows_.push_back(row);
     rowTops_.push_back(rowTops_.back());
     current_ = row;
     rowWords_ = 0;
     newRow_ = true;
+}
+
+int ctlTarnlow::indexOf(const ctlSentence* row) const {
+    return int(std::find(rows_.begin(), rows_.end(), row) - rows_.begin());
 }
 
 void ctlTarnlow::placePendingRow(bool grow) {
@@ -328,6 +342,7 @@ void ctlTarnlow::setbShowEditModule(bool show) {
 }
 
 void ctlTarnlow::hovered(int rowIndex, clsStoryWord* word, qint32 left) {
+    if (rowIndex >= int(rows_.size())) return;
     myWord_->oDocument = oDocument;
     if (!word) {
         myWord_->Clear();

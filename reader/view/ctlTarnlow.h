@@ -119,6 +119,8 @@ private:
     ctlMouseWheel* wheel_;
     clsStringPrint surface_;
     std::vector<ctlSentence*> rows_;
+    std::vector<ctlSentence*> spareRows_;  // rows of an earlier page, kept hidden for the next
+    int indexOf(const ctlSentence* row) const;
     std::vector<double> rowTops_;
     ctlSentence* current_ = nullptr;
     qint16 rowWords_ = 0;

@@ -299,8 +299,9 @@ void ctlTarnlow::drawDecoration(clsStringPrint& s, double width, double height) 
             s.DrawLine(100, top + bandOffsets[k], width - 100, top + bandOffsets[k]);
         }
     };
+    // Small enough that the page number above the header band stays clear of it.
     s.setFontName(settings_->sChineseFontName);
-    s.setFontSize(9);
+    s.setFontSize(8);
     s.setFontUnderLine(false);
     s.setForeColor(inactiveTitle);
     text(0.6 * width, 10, banner());

@@ -92,6 +92,7 @@ TEST_F(PageOutput, BadArgumentsAndDocumentsAreRefusedBeforeAnyWork) {
         {{"print", path("s.QDW"), "-o", path("x.pdf"), "--pages", "5-2"}, 2},
         {{"print", path("s.QDW"), "-o", path("x.pdf"), "--fillall"}, 2},
         {{"print", path("none.QDW"), "-o", path("x.pdf")}, 1},
+        {{"print", path("s.QDW"), "-o", "/proc/x.pdf"}, 1},  // a folder nothing can be written into
         {{"render", path("junk.QDW"), "--page", "1", "-o", path("x.png")}, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.args), c.code) << c.args.join(u' ').toStdString();

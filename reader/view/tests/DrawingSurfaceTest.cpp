@@ -122,3 +122,17 @@ TEST(clsStringPrint, PaperSizeAndOrientationResizeTheScreenPage) {
     s.setPageSize(-5);  // no such paper
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Printer pagesize Set Error.打印机设置错误。")});
 }
+
+TEST(clsStringPrint, APrinterThatCannotBeOpenedIsSaidOnceAndDrawsNothing) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/nonexistent-folder/book.pdf"));
+    clsStringPrint s;
+    s.setMyPrinter(&printer);
+    s.setbToPrinter(true);
+    common::RecordingPresenter messages;
+    s.NewPage();
+    s.DrawLine(0, 0, 100, 100);
+    EXPECT_TRUE(s.printerFailed());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Printer can not be opened.打印机无法打开。")});
+}

@@ -1,5 +1,6 @@
 // The page view: how rows stack, how the page grows, scrolling, the word card.
 #include "ViewFixture.h"
+#include "common/MessageBox.h"
 #include "reader/view/PictureArea.h"
 #include "reader/view/Twips.h"
 #include "reader/view/ctlSentence.h"
@@ -251,4 +252,12 @@ TEST_F(PageView, PropertiesComeFromAndGoToTheSettingsFile) {
     QSettings s(file, QSettings::IniFormat);
     EXPECT_EQ(s.value(QStringLiteral("PageStyle")).toInt(), 1);
     EXPECT_EQ(s.value(QStringLiteral("ModeStyle")).toInt(), 1);
+}
+
+TEST_F(PageView, OnlyAPrinterCanBeThePrinter) {
+    common::RecordingPresenter messages;
+    QImage notAPrinter(10, 10, QImage::Format_RGB32);
+    view_.SetPrinter(nullptr);
+    view_.SetPrinter(&notAPrinter);
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Print Can not Null!"), QStringLiteral("Param is not Print Device!")}));
 }

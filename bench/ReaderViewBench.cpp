@@ -41,17 +41,9 @@ struct Book {
 };
 Book* book = nullptr;
 
-clsNovelValue windowSettings() {
-    clsNovelValue v;
-    v.iEnglishFontSize = 11;
-    v.iWordSpearWidth = 150;
-    v.sChineseFontName = QStringLiteral("WenQuanYi Micro Hei");
-    return v;
-}
-
 bool openBook() {
     book = new Book;
-    book->settings = windowSettings();
+    book->settings = drawingSettings();
     clsSearchWord::Hooks h;
     h.createServer = [](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(QStringLiteral(WORD_DIR)); };
     h.terminate = [](int) {};

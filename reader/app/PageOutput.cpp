@@ -32,16 +32,6 @@ int fail(const QString& text) {
     return 1;
 }
 
-// The reading settings pages are drawn with: the window's sizes, with meanings and
-// transcriptions shown.
-clsNovelValue drawingSettings() {
-    clsNovelValue v;
-    v.iEnglishFontSize = 11;
-    v.iWordSpearWidth = 150;
-    v.sChineseFontName = QStringLiteral("WenQuanYi Micro Hei");
-    return v;
-}
-
 struct Options {
     QString document, output;
     int page = 0, first = 1, last = 0;  // last 0: to the end
@@ -221,7 +211,7 @@ bool isDrawingCommand(const QString& command) { return command == u"render" || c
 int run(HeadlessReader& reader, const QStringList& args) {
     const Options o = parse(args);
     if (!o.error.isEmpty()) {
-        say(o.error);
+        say(o.error == HeadlessReader::usage() ? o.error : QStringLiteral("tarnlow: ") + o.error);
         return 2;
     }
     if (!reader.open(o.document)) return 1;

@@ -11,3 +11,11 @@ void showPage(ctlTarnlow& view, const PageCollection& page, int number) {
     view.setPage(qint16(std::min(number, 32767)));
     view.SetPageShow(true);
 }
+
+clsNovelValue drawingSettings() {
+    clsNovelValue v;
+    v.iEnglishFontSize = 11;
+    v.iWordSpearWidth = 150;
+    v.sChineseFontName = QStringLiteral("WenQuanYi Micro Hei");
+    return v;
+}

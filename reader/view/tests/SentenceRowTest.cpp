@@ -1,5 +1,6 @@
 // The sentence row: where cells go, when the row is full, what each line draws.
 #include "ViewFixture.h"
+#include "reader/view/PageShow.h"
 #include "reader/view/PictureArea.h"
 #include "reader/view/Twips.h"
 #include "reader/view/ctlSentence.h"
@@ -11,21 +12,13 @@
 
 namespace {
 
-clsNovelValue windowSettings() {
-    clsNovelValue v;
-    v.iEnglishFontSize = 11;
-    v.iWordSpearWidth = 150;
-    v.sChineseFontName = QStringLiteral("WenQuanYi Micro Hei");
-    return v;
-}
-
 // Pixel rows of the drawing area for a band of twips.
 int pixelRow(const ctlSentence& row, double twipsY) { return twips::toPixels(twipsY, &row); }
 
 }  // namespace
 
 TEST(ctlSentence, FirstWordAndLeadingMarkStartAtTheirMarginsAndCellsFollow) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     ctlSentence words(&v), marks(&v);
     ASSERT_TRUE(words.AddWord(storyWord(QStringLiteral("cat"))));
     ASSERT_TRUE(words.AddPunctuation(mark(u',')));
@@ -43,7 +36,7 @@ TEST(ctlSentence, FirstWordAndLeadingMarkStartAtTheirMarginsAndCellsFollow) {
 }
 
 TEST(ctlSentence, AWordThatDoesNotFitLeavesTheRowFullAndUntouched) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     ctlSentence row(&v);
     row.setRowWidth(3000);
     ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("short"))));
@@ -71,7 +64,7 @@ TEST(ctlSentence, DisplaySettingsDecideWhichLinesAreDrawn) {
         bool chinese, phonetic;
     } cases[] = {{false, false, true, true}, {true, false, false, true}, {false, true, true, false}, {true, true, false, false}};
     for (const auto& c : cases) {
-        clsNovelValue v = windowSettings();
+        clsNovelValue v = drawingSettings();
         v.bHideChinese = c.hideChinese;
         v.bHidePron = c.hidePron;
         ctlSentence row(&v);
@@ -89,7 +82,7 @@ TEST(ctlSentence, DisplaySettingsDecideWhichLinesAreDrawn) {
 }
 
 TEST(ctlSentence, AnOccurrenceCanHideItsOwnMeaning) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     auto the = storyWord(QStringLiteral("the"));  // hidden from the start
     auto english = storyWord(QStringLiteral("cat"));
     english->bUseEnglish = true;
@@ -107,7 +100,7 @@ TEST(ctlSentence, AnOccurrenceCanHideItsOwnMeaning) {
 }
 
 TEST(ctlSentence, UpperAndLowerCaseChangeTheMeasuredWidth) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     qint16 widths[3];
     for (qint16 style = 0; style < 3; ++style) {
         v.enEnglishStyle = style;
@@ -120,7 +113,7 @@ TEST(ctlSentence, UpperAndLowerCaseChangeTheMeasuredWidth) {
 }
 
 TEST(ctlSentence, RedrawPutsThePhoneticLineLowerAndKeepsTheCells) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     ctlSentence row(&v);
     ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("cat"))));
     ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("dog"), QStringLiteral("dɒɡ"), QStringLiteral("狗"))));
@@ -137,7 +130,7 @@ TEST(ctlSentence, RedrawPutsThePhoneticLineLowerAndKeepsTheCells) {
 }
 
 TEST(ctlSentence, HoverHighlightsTheWordOnceAndTheLabelReopensIt) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     ctlSentence row(&v);
     row.resize(row.size());
     row.show();
@@ -173,7 +166,7 @@ TEST(ctlSentence, HoverHighlightsTheWordOnceAndTheLabelReopensIt) {
 }
 
 TEST(ctlSentence, RightButtonReleasedOnTheDrawingAreaIsReported) {
-    clsNovelValue v = windowSettings();
+    clsNovelValue v = drawingSettings();
     ctlSentence row(&v);
     row.show();
     QSignalSpy clicks(&row, &ctlSentence::WorkAreaMouseRightClick);

@@ -80,7 +80,7 @@ void dictbuildFullEcdict(benchmark::State& state) {
     BuildReport report;
     for (auto _ : state) {
         QString error;
-        if (!buildDictionary(ecdictPath(), {}, dir.filePath(QStringLiteral("Word")), report, error))
+        if (!buildDictionary(ecdictPath(), {}, {}, dir.filePath(QStringLiteral("Word")), report, error))
             state.SkipWithError(qPrintable(error));
     }
     state.counters["headwords"] = static_cast<double>(report.headwords);

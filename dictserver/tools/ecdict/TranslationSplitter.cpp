@@ -2,6 +2,8 @@
 
 #include "common/Gb18030.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // Spellings that ECDICT uses for the same class.
@@ -66,6 +68,15 @@ QStringList splitMeanings(QStringView rest) {
     return out;
 }
 
+// "be的现在式第三人称", "make的过去式和过去分词", "cat的复数", "good的比较级".
+QString baseFormOf(QStringView rest) {
+    if (rest.isEmpty() || rest[0].unicode() > 0x7f || !rest[0].isLetter() || !rest.contains(u'的')) return {};
+    static const QRegularExpression pointer(
+        QStringLiteral("^([A-Za-z][A-Za-z'-]*)的[^A-Za-z]*(式|分词|复数|级|人称|单数)[^A-Za-z]*$"));
+    const QRegularExpressionMatch m = pointer.match(rest.toString());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 }  // namespace
 
 const std::vector<WordClass>& wordClasses() {
@@ -113,6 +124,7 @@ std::vector<MeaningLine> splitTranslation(const QString& translation) {
         for (int i = 0; i < 2; ++i)
             if (!takeClass(rest, line.wordClass)) takeField(rest, line.field);
         line.meanings = splitMeanings(rest);
+        line.baseForm = baseFormOf(rest);
         if (!line.meanings.isEmpty()) lines.push_back(std::move(line));
     }
     return lines;

@@ -77,6 +77,17 @@ QString baseFormOf(QStringView rest) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// "(eigenvalue 的复数) n. 特征值": the note that opens the line, as "eigenvalue的复数". It
+// follows the line's own senses rather than standing first among them.
+QString takeFormNote(QStringView& rest) {
+    static const QRegularExpression note(QStringLiteral("^\\(\\s*([A-Za-z][A-Za-z' -]*?)\\s*(的[^()]*)\\)\\s*"));
+    if (!rest.startsWith(u'(')) return {};
+    const QRegularExpressionMatch m = note.match(rest.toString());
+    if (!m.hasMatch()) return {};
+    rest = rest.mid(m.capturedLength());
+    return m.captured(1) + m.captured(2).trimmed();
+}
+
 }  // namespace
 
 const std::vector<WordClass>& wordClasses() {
@@ -119,6 +130,7 @@ std::vector<MeaningLine> splitTranslation(const QString& translation) {
     all.replace(QStringLiteral("\\r\\n"), QStringLiteral("\\n"));
     for (QStringView raw : QStringView(all).split(QStringLiteral("\\n"))) {
         QStringView rest = trimmed(raw);
+        const QString note = takeFormNote(rest);
         MeaningLine line;
         // Either order occurs: "art. [计] 累加器" and "[计] n. 程序".
         for (int i = 0; i < 2; ++i)
@@ -126,6 +138,7 @@ std::vector<MeaningLine> splitTranslation(const QString& translation) {
         line.meanings = splitMeanings(rest);
         line.baseForm = baseFormOf(rest);
         if (!line.meanings.isEmpty()) lines.push_back(std::move(line));
+        if (!note.isEmpty()) lines.push_back({0, {}, {note}, baseFormOf(note)});
     }
     return lines;
 }

@@ -31,7 +31,8 @@ constexpr int kMaxValueBytes = 140;
 // Lines at "\n" (the two characters), a leading word class and field label taken off each line,
 // the rest split at "；", "，", ",", ";" outside brackets; empty pieces dropped, order kept,
 // each piece cut at a character boundary to kMaxValueBytes. A line such as "go的过去式" also
-// names its base form.
+// names its base form; a note that opens a line, "(go 的过去式) n. ...", becomes such a line
+// after it.
 std::vector<MeaningLine> splitTranslation(const QString& translation);
 
 // The longest head of `text` (whole characters) that fits in `maxBytes` code page bytes.

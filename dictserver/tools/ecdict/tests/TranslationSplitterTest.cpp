@@ -57,6 +57,12 @@ TEST(TranslationSplitter, LinesThatOnlyNameTheBaseForm) {
                  {"v. 是, be的过去式", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(splitTranslation(QString::fromUtf8(c.line)).front().baseForm, QString::fromUtf8(c.base)) << c.line;
+
+    expectLines(R"((eigenvalue 的复数) n. 特征值\n[计] 本征值)",
+                {{1, "", {"特征值"}}, {0, "", {"eigenvalue的复数"}}, {0, "[计]", {"本征值"}}});
+    expectLines("(sliders 的复数) [电] 滑动器", {{0, "[电]", {"滑动器"}}, {0, "", {"sliders的复数"}}});
+    EXPECT_EQ(splitTranslation("(a-go 的现在分词)")[0].baseForm, "a-go");
+    expectLines("(r)", {{0, "", {"(r)"}}});
 }
 
 TEST(Phonetic, EcdictNotationBecomesIpa) {

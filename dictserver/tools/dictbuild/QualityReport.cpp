@@ -51,10 +51,14 @@ QString expectedFirstMeaning(const EcdictWords& source, qsizetype h) {
         }
         return general;
     }
+    // A note naming a base form is no sense; a web-sourced line is the last resort.
     const std::vector<MeaningLine> lines = source.sourceLines(h);
-    for (const MeaningLine& line : lines)
-        if (line.isGeneral()) return line.meanings.front();
-    return lines.empty() ? QString() : lines.front().meanings.front();
+    for (auto wanted : {+[](const MeaningLine& l) { return l.isGeneral() && l.baseForm.isEmpty(); },
+                        +[](const MeaningLine& l) { return !l.isWeb() && l.baseForm.isEmpty(); },
+                        +[](const MeaningLine&) { return true; }})
+        for (const MeaningLine& line : lines)
+            if (wanted(line)) return line.meanings.front();
+    return {};
 }
 
 QualityReport::QualityReport() : d_(std::make_unique<Dictionary>()) {}

@@ -26,7 +26,8 @@ struct TextQuality {
 };
 
 // What the source lists first for headword h: the first sense of its first general line (of a
-// line without field label, else of its first line); for an inflected form whose general lines
+// line without field label; else of its first line that is not web-sourced; a note naming the
+// base form counts as no sense); for an inflected form whose general lines
 // only name its base form, the base form's first general sense of the form's word class ("met":
 // the first verb sense of "meet").
 QString expectedFirstMeaning(const EcdictWords& source, qsizetype h);

@@ -106,10 +106,16 @@ std::vector<MeaningLine> EcdictWords::orderedLines(qsizetype h) const {
         std::stable_partition(lines.begin(), lines.end(),
                               [&](const MeaningLine& line) { return classes.contains(line.wordClass); });
     }
-    std::stable_sort(own.begin(), own.end(), [](const MeaningLine& a, const MeaningLine& b) {
-        auto place = [](const MeaningLine& l) { return l.isGeneral() ? 0 : l.isWeb() ? 2 : 1; };
-        return place(a) < place(b);
+    // A note that names the base form follows the senses; it stands before field-tagged ones
+    // only where the word has a general sense to show first.
+    const bool general = !lines.empty() || std::any_of(own.begin(), own.end(), [](const MeaningLine& l) {
+        return l.isGeneral() && l.baseForm.isEmpty();
     });
+    auto place = [general](const MeaningLine& l) {
+        if (!l.baseForm.isEmpty()) return general ? 1 : 3;
+        return l.isGeneral() ? 0 : l.isWeb() ? 4 : 2;
+    };
+    std::stable_sort(own.begin(), own.end(), [&](const MeaningLine& a, const MeaningLine& b) { return place(a) < place(b); });
     std::move(own.begin(), own.end(), std::back_inserter(lines));
     return lines;
 }

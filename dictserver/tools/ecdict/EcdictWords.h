@@ -43,8 +43,9 @@ public:
     // nouns for "cats", adjectives and adverbs for "better"; empty when its rows do not say.
     QList<int> inflectionClasses(qsizetype h) const;
     // Reading order: for a pure inflection the base form's general lines first, those of the
-    // form's own word classes ahead of the others; then the
-    // general lines in source order, field-tagged lines, and web-sourced lines last.
+    // form's own word classes ahead of the others; then the general lines in source order,
+    // field-tagged lines, and web-sourced lines last. Notes naming the base form come after the
+    // general senses, or after the field-tagged ones when there is no general sense.
     std::vector<MeaningLine> orderedLines(qsizetype h) const;
 
 private:

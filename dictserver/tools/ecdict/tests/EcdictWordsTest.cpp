@@ -37,6 +37,7 @@ TEST(EcdictWords, CommonSenseFirstFieldsAndWebLinesLast) {
         {"run", {"跑", "赛跑"}},
         {"quay", {"码头", "驳岸", "[经]贴岸码头", "[网络]码头", "[网络]岸壁"}},
         {"ALICE", {"[计]应用语言接口转换与扩充"}},  // its only sense stays
+        {"sliders", {"[电]滑动器", "slider的复数"}},    // a note is no sense to show first
         // Inflected forms that only name their base form: the base form's sense of their own
         // word class, then the note.
         {"is", {"是", "表示", "在", "be的现在式第三人称", "[计]加下标次序"}},

@@ -20,6 +20,8 @@ meet,mi:t,,"n. 会, 集会\na. 适宜的, 合适的\nvt. 遇见, 引见, 认识,
 are,ɑ:,,be的现在时复数或第二人称单数,,,,gk,0,0,s:ares,,
 had,hæd,,have的过去式和过去分词,,,,,0,0,1:pd/0:have/s:hads,,
 have,hæv,,"vt. 有, 怀有, 拿, 进行\naux. 已经",,5,1,zk gk,8,8,i:having/p:had/3:has/d:had,,
+slider,'slaidә,,[电] 滑动器,,,,,15270,40216,s:sliders,,
+sliders,,,(slider 的复数) [电] 滑动器,,,,,0,0,0:slider/1:s,,
 quay,ki:,,"[网络] 码头；岸壁\nn. 码头, 驳岸\n[经] 贴岸码头",,1,,gre,8907,22357,s:quays,,
 )";
 

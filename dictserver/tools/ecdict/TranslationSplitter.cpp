@@ -72,7 +72,7 @@ QStringList splitMeanings(QStringView rest) {
 QString baseFormOf(QStringView rest) {
     if (rest.isEmpty() || rest[0].unicode() > 0x7f || !rest[0].isLetter() || !rest.contains(u'的')) return {};
     static const QRegularExpression pointer(
-        QStringLiteral("^([A-Za-z][A-Za-z'-]*)的[^A-Za-z]*(式|分词|复数|级|人称|单数)[^A-Za-z]*$"));
+        QStringLiteral("^([A-Za-z][A-Za-z'-]*)的[^A-Za-z]*(式|分词|复数|级|人称|单数|变形)[^A-Za-z]*$"));
     const QRegularExpressionMatch m = pointer.match(rest.toString());
     return m.hasMatch() ? m.captured(1) : QString();
 }

@@ -53,7 +53,7 @@ TEST(TranslationSplitter, LinesThatOnlyNameTheBaseForm) {
         const char* line;
         const char* base;
     } cases[] = {{"be的现在式第三人称", "be"},   {"make的过去式和过去分词", "make"}, {"cat的复数", "cat"},
-                 {"good的比较级", "good"},     {"n. 书籍（book的复数）", ""},         {"DOS的命令", ""},
+                 {"good的比较级", "good"},     {"vt. apply的变形", "apply"},     {"n. 书籍（book的复数）", ""},         {"DOS的命令", ""},
                  {"v. 是, be的过去式", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(splitTranslation(QString::fromUtf8(c.line)).front().baseForm, QString::fromUtf8(c.base)) << c.line;

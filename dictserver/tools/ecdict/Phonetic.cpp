@@ -9,7 +9,10 @@ namespace {
 QString firstAlternative(const QString& s) {
     static const QRegularExpression separator(QStringLiteral(";|, |,(?=-)|(?<=\\S)/|\\s\\("));
     qsizetype start = 0;
-    while (start < s.size() && (s[start].isSpace() || s[start] == u'/')) ++start;
+    // Leading blanks, slashes, and a comma that is no stress mark (one before a blank).
+    while (start < s.size() && (s[start].isSpace() || s[start] == u'/' || s[start] == u';' ||
+                                (s[start] == u',' && start + 1 < s.size() && s[start + 1].isSpace())))
+        ++start;
     QString first = s.mid(start);
     const qsizetype at = first.contains(u';') || first.contains(u',') || first.contains(u'/') || first.contains(u'(')
                              ? first.indexOf(separator)
@@ -61,7 +64,7 @@ QHash<QString, QString> loadIpaDict(const QString& path) {
         if (tab <= 0) continue;
         QString first = line.mid(tab + 1).section(QStringLiteral(", "), 0, 0);
         first.remove(u'/');
-        first.replace(u'ɫ', u'l');
+        first.replace(u'ɫ', u'l').replace(u'ɹ', u'r');
         if (!first.isEmpty()) ipa.insert(line.left(tab).toLower(), first.trimmed());
     }
     return ipa;

@@ -85,6 +85,7 @@ TEST(Phonetic, EcdictNotationBecomesIpa) {
         {",eihis'tɔrik,-kəl", "ˌeihisˈtɔrik"},
         {"dai'estrəs/-truəl", "daiˈestrəs"},
         {"/'klæsis/", "ˈklæsis"},
+        {", tʌskə'rɔ:rə; -'rəu", "tʌskəˈrɔːrə"},
         {"lɪvd (for v.); 'laɪvd (for adj.)", "lɪvd"},
         {"'mistә(r)", "ˈmistə(r)"},
         {"ˈɒnə(r)d", "ˈɒnə(r)d"},                // already IPA: unchanged

@@ -34,8 +34,6 @@ qint32 rankedClass(int place, int aid) {
     return (kRankedPlaces - std::min(place, kRankedPlaces - 1)) * kClassSlots + aid;
 }
 
-int wordClassOf(qint32 cxa) { return cxa % kClassSlots; }
-
 DictionaryModelBuilder::DictionaryModelBuilder(QHash<QString, QString> ipaFallback, QHash<QString, QString> lemmas)
     : ipa_(std::move(ipaFallback)), words_(std::move(lemmas)) {}
 

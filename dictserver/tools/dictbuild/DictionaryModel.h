@@ -38,7 +38,6 @@ struct DictionaryModel {
 constexpr int kClassSlots = 16;    // word class Aid 0 (none) to 15
 constexpr int kRankedPlaces = 256;  // places told apart; later meanings share the last one
 qint32 rankedClass(int place, int aid);
-int wordClassOf(qint32 cxa);
 
 // Collects rows one by one; build() then resolves letter case, meanings, classes and lessons.
 class DictionaryModelBuilder {

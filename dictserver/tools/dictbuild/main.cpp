@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     if (args.positionalArguments().size() != 2) args.showHelp(2);
 
     const QString csv = args.positionalArguments()[0];
+    for (const QCommandLineOption* given : {&ipa, &lemma})
+        if (args.isSet(*given) && !QFileInfo(args.value(*given)).isFile()) {
+            std::fprintf(stderr, "dictbuild: %s: no such file\n", qPrintable(args.value(*given)));
+            return 2;
+        }
     BuildReport report;
     QString error;
     if (!buildDictionary(csv, sourceFile(args, ipa, csv, "ipa-dict_en_US.txt"),

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     if (pos.size() < 3) args.showHelp(2);
 
     QString lemmaPath = args.value(lemma);
+    if (args.isSet(lemma) && !QFileInfo(lemmaPath).isFile()) {
+        std::fprintf(stderr, "dictreport: %s: no such file\n", qPrintable(lemmaPath));
+        return 2;
+    }
     if (lemmaPath.isEmpty()) lemmaPath = QFileInfo(pos[0]).dir().filePath(QStringLiteral("lemma.en.txt"));
     EcdictWords source(loadLemmaList(lemmaPath));
     QFile csv(pos[0]);

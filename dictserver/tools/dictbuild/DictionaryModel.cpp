@@ -5,7 +5,6 @@
 #include "common/Gb18030.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 

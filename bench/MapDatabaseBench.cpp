@@ -9,6 +9,7 @@
 #include "dictserver/engine/clsEC_Map.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -80,7 +81,10 @@ void dictbuildFullEcdict(benchmark::State& state) {
     BuildReport report;
     for (auto _ : state) {
         QString error;
-        if (!buildDictionary(ecdictPath(), {}, dir.filePath(QStringLiteral("Word")), report, error))
+        // As set-up builds it: the transcription and lemma lists beside the CSV.
+        const QString dict = QFileInfo(ecdictPath()).path() + u'/';
+        if (!buildDictionary(ecdictPath(), dict + QStringLiteral("ipa-dict_en_US.txt"), dict + QStringLiteral("lemma.en.txt"),
+                             dir.filePath(QStringLiteral("Word")), report, error))
             state.SkipWithError(qPrintable(error));
     }
     state.counters["headwords"] = static_cast<double>(report.headwords);

@@ -3,6 +3,7 @@
 #include "OrvoWriter.h"
 #include "SystemLibraryWriter.h"
 #include "TrainerIniWriter.h"
+#include "BaseForms.h"
 #include "TrainerVocabulary.h"
 #include "clsTamsynTransLate.h"
 
@@ -27,7 +28,7 @@ struct Setup {
     QByteArray largest, oneMegabyte;
     Setup() {
         const QString data = QStringLiteral(SHARED_DATA_DIR);
-        TrainerVocabulary vocabulary;
+        TrainerVocabulary vocabulary(loadLemmaList(data + "/dict/lemma.en.txt"));
         QString error;
         parseEcdict(readAll(data + "/dict/ecdict.csv"), [&](const EcdictEntry& e) { vocabulary.add(e); }, error);
         const QString words = dir.path() + "/words/", root = dir.path() + "/root/";

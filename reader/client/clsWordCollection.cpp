@@ -117,8 +117,9 @@ QString clsWordCollection::English(qint32 i) { return englishText(EnglishGuID(i)
 QString clsWordCollection::Chinese(qint32 i) { return chineseText(ChineseGuid(i)); }
 
 QString clsWordCollection::CXA() {
-    if (!map_ || map_->CXA() == 0) return {};
-    return u'[' + classAbbreviation(map_->CXA()) + u']';
+    // A class id may stand for "no class" at some place in the word's order (an empty row).
+    const QString abbreviation = map_ && map_->CXA() != 0 ? classAbbreviation(map_->CXA()) : QString();
+    return abbreviation.isEmpty() ? QString() : u'[' + abbreviation + u']';
 }
 
 QString clsWordCollection::getPron(MapRows* map, bool withHtml) {

@@ -3,9 +3,11 @@
 #include "SystemLibraryWriter.h"
 #include "TrainerFixture.h"
 #include "TrainerVocabulary.h"
+#include "WordRules.h"
 #include "cUser.h"
 #include "cWordSearch.h"
 #include "common/Gb18030.h"
+#include "tests/RealRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,10 +90,31 @@ TEST(TrainerFiles, SystemLibraryByteForByte) {
 }
 
 TEST(TrainerFiles, MeaningTextsUseChineseMarksBetweenSenses) {
-    EXPECT_EQ(TrainerVocabulary::meaningTexts("vt. 放弃, 抛弃, 遗弃\\nn. [医] 疼痛, 痛\\nn. 书籍（book的复数）"),
+    EXPECT_EQ(TrainerVocabulary::meaningTexts(splitTranslation("vt. 放弃, 抛弃, 遗弃\\nn. [医] 疼痛, 痛\\nn. 书籍（book的复数）")),
               QStringList({"vt. 放弃，抛弃，遗弃", "n. 疼痛，痛；[医]", "n. 书籍"}));
-    const QStringList longOne = TrainerVocabulary::meaningTexts(QString(40, u'长') + ", " + QString(40, u'短'));
+    const QStringList longOne =
+        TrainerVocabulary::meaningTexts(splitTranslation(QString(40, u'长') + ", " + QString(40, u'短')));
     EXPECT_EQ(longOne, QStringList{QString(35, u'长')});  // cut to the 70-byte field
+}
+
+// Real rows: inflected forms read as their base form's sense, and those without a rank or tag
+// of their own are taken when their base form has one.
+TEST(TrainerFiles, InflectedFormsShowTheirBaseFormsSense) {
+    TrainerVocabulary vocabulary({{"was", "be"}});
+    QString error;
+    ASSERT_TRUE(parseEcdict(kRealRows, [&](const EcdictEntry& e) { vocabulary.add(e); }, error));
+    QHash<QString, QStringList> meanings;
+    for (const TrainerWord& w : vocabulary.words()) meanings.insert(w.english, w.meanings);
+    const struct {
+        const char* word;
+        const char* shortMeaning;
+    } cases[] = {{"is", "是"}, {"are", "是"}, {"was", "是"}, {"met", "遇见"}, {"went", "去"},
+                 {"cats", "猫"}, {"had", "有"}, {"a", "第一个字母"}, {"Mr", "先生"}, {"run", "跑"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(meanings.contains(c.word)) << c.word;
+        EXPECT_EQ(wordrules::GetFirstMeaning(meanings[c.word].front()), QString::fromUtf8(c.shortMeaning)) << c.word;
+    }
+    EXPECT_EQ(meanings["is"].value(1), "be的现在式第三人称");
 }
 
 class WordIndexSearch : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "DictionaryBuild.h"
 
+#include "BaseForms.h"
 #include "DictionaryModel.h"
 #include "MapDatabaseWriter.h"
 #include "Phonetic.h"
@@ -44,8 +45,8 @@ QString BuildReport::text() const {
     return s + QStringLiteral("time %1 s\n").arg(double(milliseconds) / 1000.0, 0, 'f', 1);
 }
 
-bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& wordDir, BuildReport& report,
-                     QString& error) {
+bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& lemmaPath, const QString& wordDir,
+                     BuildReport& report, QString& error) {
     QElapsedTimer clock;
     clock.start();
     QFile csv(csvPath);
@@ -53,7 +54,8 @@ bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QStri
         error = QStringLiteral("%1: %2").arg(csvPath, csv.errorString());
         return false;
     }
-    DictionaryModelBuilder builder(ipaPath.isEmpty() ? QHash<QString, QString>() : loadIpaDict(ipaPath));
+    DictionaryModelBuilder builder(ipaPath.isEmpty() ? QHash<QString, QString>() : loadIpaDict(ipaPath),
+                                   lemmaPath.isEmpty() ? QHash<QString, QString>() : loadLemmaList(lemmaPath));
     const QByteArray data = csv.readAll();
     if (!parseEcdict(data, [&](const EcdictEntry& e) { builder.add(e); }, error)) {
         error = csvPath + QStringLiteral(": ") + error;

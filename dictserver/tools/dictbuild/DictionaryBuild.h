@@ -10,6 +10,7 @@ struct BuildReport {
 };
 
 // The folder is built beside `wordDir` and put in its place only when complete, so a failed
-// build leaves the previous Word/ as it was. `ipaPath` may be empty.
-bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& wordDir, BuildReport& report,
-                     QString& error);
+// build leaves the previous Word/ as it was. `ipaPath` (transcriptions for words without one)
+// and `lemmaPath` (base forms of inflected words) may be empty.
+bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& lemmaPath, const QString& wordDir,
+                     BuildReport& report, QString& error);

@@ -5,7 +5,6 @@
 #include "common/Gb18030.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -17,14 +16,6 @@ constexpr Category kCategories[] = {{"zk", "中考"},     {"gk", "高考"},     
                                     {"cet6", "CET6"},   {"ky", "考研"},     {"toefl", "TOEFL"},
                                     {"ielts", "IELTS"}, {"gre", "GRE"},     {"oxford", "Oxford 3000"}};
 constexpr int kCategoryCount = static_cast<int>(std::size(kCategories));
-
-// Smaller is more frequent; unranked words come last.
-int rankOf(const EcdictEntry& e) {
-    int best = INT_MAX;
-    for (int r : {e.frq, e.bnc})
-        if (r > 0) best = std::min(best, r);
-    return best;
-}
 
 template <typename Key>
 qint32 idFor(QHash<Key, qint32>& ids, std::vector<QString>& values, const Key& key, const QString& value) {
@@ -38,40 +29,20 @@ qint32 idFor(QHash<Key, qint32>& ids, std::vector<QString>& values, const Key& k
 
 }  // namespace
 
-QString libraryKey(QStringView text) {
-    QString key(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) key[i] = text[i].toLower();
-    return key;
+qint32 rankedClass(int place, int aid) {
+    return (kRankedPlaces - std::min(place, kRankedPlaces - 1)) * kClassSlots + aid;
 }
 
-DictionaryModelBuilder::DictionaryModelBuilder(QHash<QString, QString> ipaFallback) : ipa_(std::move(ipaFallback)) {}
-
-void DictionaryModelBuilder::add(const EcdictEntry& entry) {
-    const QString word = entry.word.trimmed();
-    if (word.isEmpty()) return;
-    const QString key = libraryKey(word);
-    auto it = groupOf_.constFind(key);
-    if (it == groupOf_.constEnd()) {
-        it = groupOf_.insert(key, static_cast<int>(groups_.size()));
-        groups_.emplace_back();
-    }
-    groups_[static_cast<std::size_t>(*it)].push_back(static_cast<int>(entries_.size()));
-    entries_.push_back(entry);
-    entries_.back().word = word;
-}
+DictionaryModelBuilder::DictionaryModelBuilder(QHash<QString, QString> ipaFallback, QHash<QString, QString> lemmas)
+    : ipa_(std::move(ipaFallback)), words_(std::move(lemmas)) {}
 
 DictionaryModel DictionaryModelBuilder::build() const {
     DictionaryModel m;
     QHash<QString, qint32> meaningIds, fieldIds, pronIds;
     std::vector<std::vector<std::pair<int, qint32>>> members(kCategoryCount);  // (rank, eid)
 
-    for (const std::vector<int>& group : groups_) {
-        // The most frequent spelling speaks for the group; its meanings come first.
-        std::vector<int> order = group;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return rankOf(entries_[static_cast<std::size_t>(a)]) < rankOf(entries_[static_cast<std::size_t>(b)]);
-        });
-        const EcdictEntry& head = entries_[static_cast<std::size_t>(order.front())];
+    for (qsizetype h = 0; h < words_.size(); ++h) {
+        const EcdictEntry& head = words_.head(h);
         if (common::toCodePage(head.word).size() > kMaxValueBytes) {
             ++m.tooLongHeadwords;
             continue;
@@ -79,9 +50,10 @@ DictionaryModel DictionaryModelBuilder::build() const {
         m.english.push_back(head.word);
         const auto eid = static_cast<qint32>(m.english.size());
 
+        // The source's own transcription of any spelling before the fallback list.
         QString ipa;
-        for (int i : order) {
-            ipa = normalisePhonetic(entries_[static_cast<std::size_t>(i)].phonetic);
+        for (int i : words_.rows(h)) {
+            ipa = normalisePhonetic(words_.row(i).phonetic);
             if (!ipa.isEmpty()) break;
         }
         if (ipa.isEmpty()) ipa = ipa_.value(libraryKey(head.word));
@@ -90,19 +62,20 @@ DictionaryModel DictionaryModelBuilder::build() const {
 
         const std::size_t firstPairing = m.pairings.size();
         m.firstPairing.push_back(static_cast<qint32>(firstPairing));
-        std::vector<bool> inCategory(kCategoryCount, false);
-        for (int i : order) {
-            const EcdictEntry& e = entries_[static_cast<std::size_t>(i)];
-            for (const MeaningLine& line : splitTranslation(e.translation)) {
-                const qint32 cxb = line.field.isEmpty() ? 0 : idFor(fieldIds, m.fields, line.field, line.field);
-                for (const QString& meaning : line.meanings) {
-                    const qint32 cid = idFor(meaningIds, m.chinese, libraryKey(meaning), meaning);
-                    const bool known = std::any_of(m.pairings.begin() + static_cast<std::ptrdiff_t>(firstPairing),
-                                                   m.pairings.end(),
-                                                   [cid](const DictionaryModel::Pairing& p) { return p.cid == cid; });
-                    if (!known) m.pairings.push_back({eid, cid, line.wordClass, cxb, pron});
-                }
+        for (const MeaningLine& line : words_.orderedLines(h)) {
+            const qint32 cxb = line.field.isEmpty() ? 0 : idFor(fieldIds, m.fields, line.field, line.field);
+            for (const QString& meaning : line.meanings) {
+                const qint32 cid = idFor(meaningIds, m.chinese, libraryKey(meaning), meaning);
+                const auto begin = m.pairings.begin() + static_cast<std::ptrdiff_t>(firstPairing);
+                if (std::any_of(begin, m.pairings.end(), [cid](const DictionaryModel::Pairing& p) { return p.cid == cid; }))
+                    continue;
+                const int place = static_cast<int>(m.pairings.size() - firstPairing);
+                m.pairings.push_back({eid, cid, rankedClass(place, line.wordClass), cxb, pron});
             }
+        }
+        std::vector<bool> inCategory(kCategoryCount, false);
+        for (int i : words_.rows(h)) {
+            const EcdictEntry& e = words_.row(i);
             const QStringList tags = e.tag.split(u' ', Qt::SkipEmptyParts);
             for (int c = 0; c < kCategoryCount; ++c) {
                 const QLatin1String tag(kCategories[c].tag);
@@ -110,7 +83,7 @@ DictionaryModel DictionaryModelBuilder::build() const {
             }
         }
         for (int c = 0; c < kCategoryCount; ++c)
-            if (inCategory[static_cast<std::size_t>(c)]) members[static_cast<std::size_t>(c)].emplace_back(rankOf(head), eid);
+            if (inCategory[static_cast<std::size_t>(c)]) members[static_cast<std::size_t>(c)].emplace_back(frequencyRank(head), eid);
     }
     m.firstPairing.push_back(static_cast<qint32>(m.pairings.size()));
 

@@ -1,6 +1,6 @@
 #pragma once
 // Everything a Word/ folder holds, worked out from ECDICT rows before anything is written.
-#include "EcdictCsv.h"
+#include "EcdictWords.h"
 
 #include <QHash>
 #include <QString>
@@ -8,7 +8,7 @@
 
 struct DictionaryModel {
     struct Pairing {
-        qint32 eid, cid, cxa, cxb, pron;
+        qint32 eid, cid, cxa, cxb, pron;  // cxa: rankedClass()
     };
     struct Lesson {
         QString name;      // "CET4 第 3 课"
@@ -24,29 +24,33 @@ struct DictionaryModel {
     std::vector<QString> chinese;
     std::vector<QString> fields;          // CXB texts, Bid n is element n - 1
     std::vector<QString> transcriptions;  // abc ids likewise
-    std::vector<Pairing> pairings;        // Mid n is element n - 1, a word's pairings together
+    std::vector<Pairing> pairings;        // Mid n is element n - 1, a word's pairings together in reading order
     std::vector<qint32> wordPron;         // per Eid - 1: abc id or 0
     std::vector<qint32> firstPairing;     // per Eid - 1: index of its first pairing; size()+1 entries
     std::vector<Lesson> lessons;
     qsizetype tooLongHeadwords = 0;       // left out: longer than a library buffer
 };
 
+// A word's pairings are listed by weight (State), then by word class id, highest first. The
+// weight stays 0 until a learner raises it, so that one raise puts a meaning first and clearing
+// it gives the reading order back: that order lives in the class ids, which carry a meaning's
+// place within its word beside its word class. The CXA table holds a row for every id.
+constexpr int kClassSlots = 16;    // word class Aid 0 (none) to 15
+constexpr int kRankedPlaces = 256;  // places told apart; later meanings share the last one
+qint32 rankedClass(int place, int aid);
+
 // Collects rows one by one; build() then resolves letter case, meanings, classes and lessons.
 class DictionaryModelBuilder {
 public:
-    // ipaFallback: lower-case word -> IPA, for words whose row has no transcription.
-    explicit DictionaryModelBuilder(QHash<QString, QString> ipaFallback = {});
-    void add(const EcdictEntry& entry);
+    // ipaFallback: lower-case word -> IPA, for words whose row has no transcription; lemmas:
+    // lower-case form -> base form, for inflected forms whose rows do not name it.
+    explicit DictionaryModelBuilder(QHash<QString, QString> ipaFallback = {}, QHash<QString, QString> lemmas = {});
+    void add(const EcdictEntry& entry) { words_.add(entry); }
     DictionaryModel build() const;
 
     static constexpr int kLessonSize = 50;
 
 private:
     QHash<QString, QString> ipa_;
-    std::vector<EcdictEntry> entries_;
-    std::vector<std::vector<int>> groups_;  // entries that are one word apart from letter case
-    QHash<QString, int> groupOf_;
+    EcdictWords words_;
 };
-
-// Equal for texts that a word library takes as one value: each UTF-16 unit lower-cased.
-QString libraryKey(QStringView text);

@@ -63,8 +63,14 @@ private:
 
 void load(Loader& db, const DictionaryModel& m) {
     db.prepare("insert into CXA (Aid, Text, Eng, English) values (?, ?, ?, ?)");
-    for (const WordClass& c : wordClasses())
-        db.insert({qint64{c.aid}, QString::fromUtf8(c.text), QString::fromUtf8(c.eng), QString::fromUtf8(c.english)});
+    auto insertClass = [&](qint32 aid, int wordClass) {
+        if (wordClass == 0) return db.insert({qint64{aid}, QString(), QString(), QString()});
+        const WordClass& c = wordClasses()[static_cast<std::size_t>(wordClass - 1)];
+        db.insert({qint64{aid}, QString::fromUtf8(c.text), QString::fromUtf8(c.eng), QString::fromUtf8(c.english)});
+    };
+    for (const WordClass& c : wordClasses()) insertClass(c.aid, c.aid);
+    for (int place = kRankedPlaces - 1; place >= 0; --place)
+        for (int wordClass = 0; wordClass < kClassSlots; ++wordClass) insertClass(rankedClass(place, wordClass), wordClass);
     db.prepare("insert into CXB (Bid, Text) values (?, ?)");
     for (std::size_t i = 0; i < m.fields.size(); ++i) db.insert({qint64(i + 1), m.fields[i]});
     db.prepare("insert into abc (id, abc) values (?, ?)");

@@ -38,7 +38,7 @@ protected:
 TEST_F(DictionaryBuild, WordFolderLinksBothLibrariesThroughTheMap) {
     BuildReport report;
     QString error;
-    ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+    ASSERT_TRUE(buildDictionary(csv, {}, {}, word, report, error)) << error.toStdString();
     EXPECT_EQ(report.headwords, 130);
     EXPECT_EQ(report.refusedValues, 0);
     QStringList files = QDir(word).entryList(QDir::Files);
@@ -69,7 +69,7 @@ TEST_F(DictionaryBuild, RebuildKeepsFixIDsAndFailureKeepsThePreviousFolder) {
     QString error;
     std::vector<int32_t> fixIds[2];
     for (auto& ids : fixIds) {
-        ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+        ASSERT_TRUE(buildDictionary(csv, {}, {}, word, report, error)) << error.toStdString();
         clsOrvoWordLibrary english;
         load(english, word + "/language1.lib");
         for (const char* w : {"abandon", "china", "quay", "w119"}) ids.push_back(english.FindForFullMatch(w, false));
@@ -78,9 +78,9 @@ TEST_F(DictionaryBuild, RebuildKeepsFixIDsAndFailureKeepsThePreviousFolder) {
     EXPECT_EQ(fixIds[1], fixIds[0]);
 
     const QString broken = writeCsv("broken.csv", smallEcdict() + "x,\"unclosed\n");
-    EXPECT_FALSE(buildDictionary(broken, {}, word, report, error));
+    EXPECT_FALSE(buildDictionary(broken, {}, {}, word, report, error));
     EXPECT_TRUE(error.contains("never closes")) << error.toStdString();
-    EXPECT_FALSE(buildDictionary(dir.filePath("absent.csv"), {}, word, report, error));
+    EXPECT_FALSE(buildDictionary(dir.filePath("absent.csv"), {}, {}, word, report, error));
     EXPECT_EQ(QDir(word).entryList(QDir::Files).size(), 3) << "the previous dictionary stays";
     EXPECT_EQ(QDir(dir.filePath("bin")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Word"});
 }
@@ -93,7 +93,7 @@ TEST(DictionaryBuildSharedData, CoreEcdictCounts) {
     QTemporaryDir dir;
     BuildReport report;
     QString error;
-    ASSERT_TRUE(buildDictionary(core, data + "/dict/ipa-dict_en_US.txt", dir.filePath("Word"), report, error))
+    ASSERT_TRUE(buildDictionary(core, data + "/dict/ipa-dict_en_US.txt", data + "/dict/lemma.en.txt", dir.filePath("Word"), report, error))
         << error.toStdString();
     std::printf("%s", qPrintable(report.text()));
     EXPECT_EQ(report.headwords, 59137) << "no letter-case twins among the common words";

@@ -53,7 +53,7 @@ TEST(DictionaryModel, ClassesFieldsAndTranscriptions) {
     const qint32 quay = eidOf(m, "quay");
     std::vector<std::pair<int, QString>> quayLines;
     for (const auto& p : m.pairings)
-        if (p.eid == quay) quayLines.emplace_back(p.cxa, p.cxb ? m.fields[static_cast<std::size_t>(p.cxb - 1)] : QString());
+        if (p.eid == quay) quayLines.emplace_back(p.cxa % kClassSlots, p.cxb ? m.fields[static_cast<std::size_t>(p.cxb - 1)] : QString());
     EXPECT_EQ(quayLines, (std::vector<std::pair<int, QString>>{{1, ""}, {1, ""}, {0, "[经]"}}));
 
     auto pronOf = [&](const QString& word) {

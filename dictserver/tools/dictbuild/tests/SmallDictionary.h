@@ -34,7 +34,7 @@ inline QString buildWordFromRows(const QByteArray& rows, const QString& wordDir)
     csv.close();
     BuildReport report;
     QString error;
-    buildDictionary(csv.fileName(), QString(), wordDir, report, error);
+    buildDictionary(csv.fileName(), QString(), QString(), wordDir, report, error);
     return error;
 }
 

@@ -42,9 +42,9 @@ bool nextRecord(QByteArrayView csv, qsizetype& pos, qsizetype& line, std::vector
     return !quoted;
 }
 
-enum Column { Word, Phonetic, Translation, Tag, Oxford, Bnc, Frq, ColumnCount };
+enum Column { Word, Phonetic, Translation, Tag, Oxford, Bnc, Frq, Exchange, ColumnCount };
 constexpr std::array<const char*, ColumnCount> kColumns = {"word", "phonetic", "translation", "tag",
-                                                          "oxford", "bnc", "frq"};
+                                                          "oxford", "bnc", "frq", "exchange"};
 
 }  // namespace
 
@@ -86,6 +86,7 @@ bool parseEcdict(QByteArrayView csv, const std::function<void(const EcdictEntry&
         e.oxford = field(Oxford) == "1";
         e.bnc = number(field(Bnc));
         e.frq = number(field(Frq));
+        e.exchange = QString::fromStdString(field(Exchange));
         row(e);
     }
     return true;

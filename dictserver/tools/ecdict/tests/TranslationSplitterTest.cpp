@@ -48,10 +48,52 @@ TEST(TranslationSplitter, LongMeaningIsCutAtACharacterBoundary) {
     EXPECT_EQ(cutToBytes(QString(70, u'字'), kMaxValueBytes), QString(70, u'字')) << "exactly 140 bytes fits";
 }
 
-TEST(Phonetic, EcdictMarksBecomeIpa) {
-    EXPECT_EQ(normalisePhonetic(QString::fromUtf8("ә'bændәn")), QString::fromUtf8("əˈbændən"));
-    EXPECT_EQ(normalisePhonetic(QString::fromUtf8("pә'si:v")), QString::fromUtf8("pəˈsiːv"));
-    EXPECT_EQ(normalisePhonetic(QString::fromUtf8(",rєkε'mend\u00a0")), QString::fromUtf8("ˌrɛkɛˈmend"));
+TEST(TranslationSplitter, LinesThatOnlyNameTheBaseForm) {
+    const struct {
+        const char* line;
+        const char* base;
+    } cases[] = {{"be的现在式第三人称", "be"},   {"make的过去式和过去分词", "make"}, {"cat的复数", "cat"},
+                 {"good的比较级", "good"},     {"vt. apply的变形", "apply"},     {"n. 书籍（book的复数）", ""},         {"DOS的命令", ""},
+                 {"v. 是, be的过去式", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(splitTranslation(QString::fromUtf8(c.line)).front().baseForm, QString::fromUtf8(c.base)) << c.line;
+
+    expectLines(R"((eigenvalue 的复数) n. 特征值\n[计] 本征值)",
+                {{1, "", {"特征值"}}, {0, "", {"eigenvalue的复数"}}, {0, "[计]", {"本征值"}}});
+    expectLines("(sliders 的复数) [电] 滑动器", {{0, "[电]", {"滑动器"}}, {0, "", {"sliders的复数"}}});
+    EXPECT_EQ(splitTranslation("(a-go 的现在分词)")[0].baseForm, "a-go");
+    expectLines("(r)", {{0, "", {"(r)"}}});
+}
+
+TEST(Phonetic, EcdictNotationBecomesIpa) {
+    const struct {
+        const char* ecdict;
+        const char* ipa;
+    } cases[] = {
+        {"ә'bændәn", "əˈbændən"},
+        {"pә'si:v", "pəˈsiːv"},
+        {",rєkε'mend\u00a0", "ˌrɛkɛˈmend"},
+        {"sɒ:", "sɔː"},                          // long o is one vowel
+        {"fɔ:m", "fɔːm"},
+        {"'^rifәn", "ˈɡrifən"},                  // ^ stands for ɡ
+        {"gɒt", "ɡɒt"},
+        {"әd'v\\\\:tismәnt", "ədˈvɜːtismənt"},  // a run of backslashes for ɜ
+        {".æbdi'keiʃәn", "ˌæbdiˈkeiʃən"},         // a leading dot is secondary stress
+        {"ә.bændә'ni:", "əˌbændəˈniː"},
+        {"әd'v\\:tismәnt;,ædvә'taizmәnt", "ədˈvɜːtismənt"},  // two transcriptions: the first
+        {"blɑ:st, blæstik", "blɑːst"},
+        {",eihis'tɔrik,-kəl", "ˌeihisˈtɔrik"},
+        {"dai'estrəs/-truəl", "daiˈestrəs"},
+        {"/'klæsis/", "ˈklæsis"},
+        {", tʌskə'rɔ:rə; -'rəu", "tʌskəˈrɔːrə"},
+        {"lɪvd (for v.); 'laɪvd (for adj.)", "lɪvd"},
+        {"'mistә(r)", "ˈmistə(r)"},
+        {"ˈɒnə(r)d", "ˈɒnə(r)d"},                // already IPA: unchanged
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalisePhonetic(QString::fromUtf8(c.ecdict)), QString::fromUtf8(c.ipa))
+            << c.ecdict;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct EcdictEntry {
     bool oxford = false;
     int bnc = 0;  // corpus ranks; 0 = not ranked
     int frq = 0;
+    QString exchange;  // "0:go/1:p": inflections, or the base form (0) of an inflected form
     qsizetype line = 0;  // 1-based line of the record, for messages
 };
 

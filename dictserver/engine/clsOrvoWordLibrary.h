@@ -42,6 +42,9 @@ public:
     // Raised by AddNew when it refuses a FixID.
     std::function<void(const QString& sErrMsg)> Error;
 
+    // The file that Save writes: the one last created or loaded; "" before either.
+    const QString& fileName() const { return fileName_; }
+
     // For tools that inspect a library.
     clsHeadList& blockList() { return list_; }
 

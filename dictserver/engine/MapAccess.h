@@ -1,6 +1,6 @@
 #pragma once
 // The one connection of the server to its map database. clsDao and clsAdo are interchangeable.
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 #include "dictserver/engine/MapReader.h"
 
 class MapAccess : public MapReader {

@@ -2,7 +2,7 @@
 // A word library as the rest of the system uses it: build one (CreateDB, AddNew, Save("-")),
 // or load one (LoadData) and look values up by text, node number or FixID.
 #include "clsHeadList.h"
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 
 #include <QString>
 #include <functional>

@@ -78,6 +78,13 @@ struct Gb2312Set {
     }
 };
 
+// Ten private-use characters that the dictionary holds (U+E78D-U+E796; GBK has them at
+// A6D9...) and that iconv here no longer converts: it gives their old double-byte codes to the
+// vertical forms (U+FE10...). They take the four-byte codes those forms left, as the current
+// GB18030 assigns them, so every text comes back as it went in.
+constexpr char16_t kMovedFirst = 0xE78D, kMovedLast = 0xE796;
+constexpr int kMovedIndex = ((3 * 10 + 1) * 126 + 1) * 10 + 6;  // 84 31 82 36
+
 // Four-byte characters of the Basic Multilingual Plane (leads 0x81-0x84: IPA, for one) by
 // their linear position, likewise.
 struct FourByteTable {
@@ -91,6 +98,8 @@ struct FourByteTable {
         for (int i = 0; i < Size; ++i) {
             unit[i] = conv.unitOf({0x81 + i / 12600, 0x30 + i / 1260 % 10, 0x81 + i / 10 % 126, 0x30 + i % 10});
         }
+        for (char16_t c = kMovedFirst; c <= kMovedLast; ++c)
+            if (!unit[kMovedIndex + (c - kMovedFirst)]) unit[kMovedIndex + (c - kMovedFirst)] = c;
     }
 };
 
@@ -123,7 +132,15 @@ QByteArray toCodePage(QStringView text) {
         out.append(buf, op - buf);
         i = text.size() - qsizetype(il / 2);
         if (r == std::size_t(-1) && errno != E2BIG) {
-            out.append('?');
+            const char16_t c = src[i];
+            if (c >= kMovedFirst && c <= kMovedLast) {
+                const int k = kMovedIndex + (c - kMovedFirst);
+                const char bytes[4] = {char(0x81 + k / 12600), char(0x30 + k / 1260 % 10), char(0x81 + k / 10 % 126),
+                                       char(0x30 + k % 10)};
+                out.append(bytes, 4);
+            } else {
+                out.append('?');
+            }
             ++i;
         }
     }

@@ -1,6 +1,9 @@
 #include "common/Gb18030.h"
 
+#include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <set>
 
 using common::fromCodePage;
 using common::toCodePage;
@@ -21,6 +24,10 @@ const Case kCases[] = {
     {u"ə", "\x81\x30\xAC\x35"},        // IPA needs four bytes
     {u"ˈ", "\x81\x30\xB7\x34"},
     {u"\U0001F600", "\x94\x39\xFC\x36"},  // a surrogate pair becomes one four-byte character
+    // Private-use characters of the dictionary that iconv no longer converts.
+    {u"prep. = re\uE78E", "prep. = re\x84\x31\x82\x37"},
+    {u"\uE78D\uE790\uE791\uE796", "\x84\x31\x82\x36\x84\x31\x82\x39\x84\x31\x83\x30\x84\x31\x83\x35"},
+    {u"\uFE10", "\xA6\xD9"},  // the vertical comma keeps the double-byte code
 };
 
 TEST(Gb18030, RoundTripsEveryKindOfCharacter) {
@@ -61,3 +68,23 @@ TEST(Gb18030, EveryBmpCharacterRoundTrips) {
 }
 
 }  // namespace
+
+// Every character of the real dictionary, where ../shared/data is present, comes back from the
+// code page as it went in: none may be stored as '?'.
+TEST(Gb18030SharedData, EveryCharacterOfTheDictionaryRoundTrips) {
+    const QString csv = qEnvironmentVariable("SHARED_DATA") + QStringLiteral("/dict/ecdict.csv");
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no shared data: " << csv.toStdString() << " is missing";
+    const QString text = QString::fromUtf8(file.readAll());
+    std::set<char32_t> seen;
+    for (char32_t c : text.toUcs4()) seen.insert(c);
+    QStringList lost;
+    for (char32_t c : seen) {
+        if (c == 0) continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        const QByteArray bytes = toCodePage(one);
+        if (fromCodePage(std::string_view(bytes.constData(), std::size_t(bytes.size()))) != one)
+            lost << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    EXPECT_TRUE(lost.isEmpty()) << lost.join(u' ').toStdString();
+}

@@ -24,6 +24,7 @@ int32_t BalancedTree::lRootID() const {
     int32_t r = field(0, oAux);
     return (r >= 1 && r < count_) ? r : 0;
 }
+int32_t BalancedTree::storedRoot() const { return field(0, oAux); }
 int32_t BalancedTree::NodeGuID(int32_t n) const { return field(n, oGuid); }
 int32_t BalancedTree::LeftChieldID(int32_t n) const { return field(n, oLeft); }
 int32_t BalancedTree::RightChieldID(int32_t n) const { return field(n, oRight); }

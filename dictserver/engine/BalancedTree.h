@@ -25,6 +25,8 @@ public:
     int32_t RefshCount() const { return Count(); }
     int32_t Size() const { return count_ * NodeSize; }
     int32_t lRootID() const;
+    // The root field as stored, whatever it holds; lRootID() reads anything but a node as none.
+    int32_t storedRoot() const;
     int32_t NodeGuID(int32_t lIndex) const;
     int32_t LeftChieldID(int32_t lIndex) const;
     int32_t RightChieldID(int32_t lIndex) const;

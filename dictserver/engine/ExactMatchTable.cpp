@@ -1,11 +1,12 @@
 #include "ExactMatchTable.h"
 
-void ExactMatchTable::build(int32_t count, const std::function<uint64_t(int32_t)>& hashOf) {
+void ExactMatchTable::build(int32_t count, const std::function<uint64_t(int32_t)>& hashOf,
+                            const std::function<bool(int32_t, int32_t)>& sameValue) {
     std::size_t cap = 16;
     while (cap < std::size_t(count) * 2) cap *= 2;
     slots_.assign(cap, Slot{});
     used_ = 0;
-    for (int32_t n = 1; n <= count; ++n) place(Slot{uint32_t(n), mix(hashOf(n))});
+    for (int32_t n = 1; n <= count; ++n) place(Slot{uint32_t(n), mix(hashOf(n))}, &sameValue);
 }
 
 void ExactMatchTable::add(int32_t node, uint64_t hash) {
@@ -20,10 +21,11 @@ void ExactMatchTable::add(int32_t node, uint64_t hash) {
     place(Slot{uint32_t(node), mix(hash)});
 }
 
-void ExactMatchTable::place(Slot slot) {
+void ExactMatchTable::place(Slot slot, const std::function<bool(int32_t, int32_t)>* sameValue) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = slot.tag & mask;
-    while (slots_[i].node) i = (i + 1) & mask;
+    for (; slots_[i].node; i = (i + 1) & mask)
+        if (sameValue && slots_[i].tag == slot.tag && (*sameValue)(int32_t(slots_[i].node), int32_t(slot.node))) return;
     slots_[i] = slot;
     ++used_;
 }

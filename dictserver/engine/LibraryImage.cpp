@@ -3,37 +3,42 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Library positions are 32-bit: a larger file cannot be a word library.
 static constexpr int64_t kMaxLibrarySize = INT32_MAX;
 
 bool LibraryImage::read(const QString& path, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    const auto failed = [&](const QString& why) {
+        error = QStringLiteral("%1: %2").arg(path, why);
         return false;
+    };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    // Opening a FIFO for reading waits for a writer; without blocking it returns at once.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(systemError());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return failed(systemError());
+    if (!S_ISREG(st.st_mode)) return failed(QStringLiteral("not a regular file"));
+    if (st.st_size > kMaxLibrarySize) return failed(QStringLiteral("file too large for a word library"));
+    const int64_t size = st.st_size;
+    std::shared_ptr<uint8_t[]> data(new uint8_t[size_t(size) + 1]);
+    int64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data.get() + done, size_t(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return failed(systemError());
+        if (n == 0) break;  // cut while being read: what was there is all there is
+        done += n;
     }
-    const int64_t size = file.size();
-    if (size > kMaxLibrarySize) {
-        error = QStringLiteral("%1: file too large for a word library").arg(path);
-        return false;
-    }
-    if (size == 0) {
-        data_.reset(new uint8_t[1]);
-        size_ = 0;
-        return true;
-    }
-    // A private mapping, filled at once: the page cache's own pages, no copy; an edit in memory
-    // stays in memory. Libraries are replaced by renaming a new file over them, which leaves the
-    // mapped one intact.
-    void* p = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
-    if (p == MAP_FAILED) {
-        error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    data_ = std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(p), [size](uint8_t* q) { munmap(q, size_t(size)); });
-    size_ = size;
+    data_ = std::move(data);
+    size_ = done;
     return true;
 }
 

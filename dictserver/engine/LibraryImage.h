@@ -1,6 +1,8 @@
 #pragma once
-// The bytes of a word library file, mapped whole into memory once. Blocks and index nodes are
+// The bytes of a word library file, read whole into memory once. Blocks and index nodes are
 // used where they lie (no copy per block), so the image lives as long as anything points into it.
+// A copy, not a mapping: a file cut or rewritten in place under a running server must not
+// take it down.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +10,8 @@
 
 class LibraryImage {
 public:
-    // Maps the whole file; false with `error` set when it cannot be read.
+    // Reads the whole file; false with `error` set when it cannot be read or is not a regular
+    // file (a pipe or a device would block or never end).
     bool read(const QString& path, QString& error);
 
     // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.

@@ -1,6 +1,6 @@
 #pragma once
 // The one connection of the server to its map database. clsDao and clsAdo are interchangeable.
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 #include "dictserver/engine/MapReader.h"
 
 class MapAccess : public MapReader {
@@ -14,4 +14,9 @@ public:
     // 1 done, -1 failed ("Run Operoate Error." is shown), 0 no open connection.
     virtual int Execute(const QString& spUpDateDeleteSql) = 0;
     virtual void Close() = 0;
+    // Why the last GetData answered nothing when a limit stopped it; "" otherwise.
+    const QString& queryError() const { return queryError_; }
+
+protected:
+    QString queryError_;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace {
 
 int allowReadsOnly(void*, int action, const char*, const char*, const char*, const char*) {
@@ -56,7 +58,34 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
 
 }  // namespace
 
-std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql) {
+namespace {
+
+// The time limit, checked by SQLite while the statement runs (also between rows).
+class Deadline {
+public:
+    Deadline(sqlite3* db, int milliseconds)
+        : db_(db), end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)) {
+        sqlite3_progress_handler(db_, 10'000, &Deadline::check, this);
+    }
+    ~Deadline() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    bool passed() const { return passed_; }
+
+private:
+    static int check(void* self) {
+        auto* d = static_cast<Deadline*>(self);
+        d->passed_ = std::chrono::steady_clock::now() > d->end_;
+        return d->passed_ ? 1 : 0;
+    }
+    sqlite3* db_;
+    std::chrono::steady_clock::time_point end_;
+    bool passed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, QString& error,
+                                            const QueryLimits& limits) {
+    error.clear();
     const QByteArray sql = spSql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -72,10 +101,23 @@ std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql) {
     QStringList columns;
     for (int i = 0; i < width; ++i) columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
     std::vector<QVariant> cells;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        for (int i = 0; i < width; ++i) cells.push_back(columnValue(stmt, i));
+    qint64 bytes = 0;
+    bool tooLarge = false;
+    int rc = SQLITE_OK;
+    {
+        Deadline deadline(db, limits.milliseconds);
+        while (!tooLarge && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int i = 0; i < width; ++i) {
+                cells.push_back(columnValue(stmt, i));
+                bytes += qint64(sizeof(QVariant)) + sqlite3_column_bytes(stmt, i);
+            }
+            tooLarge = bytes > limits.bytes;
+        }
+        if (deadline.passed())
+            error = QStringLiteral("the query was stopped after %1 s").arg(limits.milliseconds / 1000.0);
+    }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE || cells.empty()) return nullptr;
+    if (tooLarge) error = QStringLiteral("the query's result was stopped at %1 MiB").arg(limits.bytes >> 20);
+    if (!error.isEmpty() || rc != SQLITE_DONE || cells.empty()) return nullptr;
     return std::make_unique<clsRecordset>(std::move(columns), std::move(cells));
 }

@@ -23,6 +23,14 @@ private:
 // read-only and nothing but comments or blanks follow it.
 bool isSingleReadStatement(sqlite3* db, sqlite3_stmt* stmt, const char* tail);
 
+// What one client query may cost the server that runs it for everyone.
+struct QueryLimits {
+    int milliseconds = 5'000;
+    qint64 bytes = qint64(256) << 20;  // the rows as held in memory, estimated while they come
+};
+
 // Runs one client query on an open SQLite connection: all its rows, or nothing when the
 // statement would write, fails, or finds no row. Both access classes read SQLite through it.
-std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& sql);
+// A query past `limits` is stopped and answers nothing, with `error` saying why.
+std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& sql, QString& error,
+                                            const QueryLimits& limits = {});

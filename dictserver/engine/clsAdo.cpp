@@ -85,6 +85,7 @@ bool clsAdo::CheckDB() {
 }
 
 std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
+    queryError_.clear();
     if (!isOpen()) return nullptr;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*")) return readSqlite(spSql);
@@ -95,7 +96,7 @@ std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
 // every cell through the driver's query object).
 std::unique_ptr<clsRecordset> clsAdo::readSqlite(const QString& sql) {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
-    return readOnlyQuery(nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*"), sql);
+    return readOnlyQuery(nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*"), sql, queryError_);
 }
 
 // Other servers: the query runs in a transaction that is always rolled back, read-only where

@@ -36,7 +36,8 @@ bool clsDao::CheckDB() {
 }
 
 std::unique_ptr<clsRecordset> clsDao::GetData(const QString& spSql) {
-    return db_ ? readOnlyQuery(db_, spSql) : nullptr;
+    queryError_.clear();
+    return db_ ? readOnlyQuery(db_, spSql, queryError_) : nullptr;
 }
 
 int clsDao::Execute(const QString& spUpDateDeleteSql) {

@@ -1,6 +1,6 @@
 #pragma once
 // Pairings of English words and Chinese meanings, row by row.
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 #include "dictserver/engine/RecordCursor.h"
 
 #include <QList>

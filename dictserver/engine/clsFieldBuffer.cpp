@@ -4,7 +4,7 @@
 #include "LibraryImage.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 
 #include <algorithm>
 #include <cstring>

@@ -24,8 +24,10 @@ void clsHeadList::Clear(const clsVersion& oVersion) {
     for (auto& list : open_) list.clear();
     stringIndex_.head.NewBuff(enTreeIndexBuff, 1, 1, 0);
     stringIndex_.tree = std::make_unique<clsTreeIndex>();
+    stringIndex_.read = false;
     fixIndex_.head.NewBuff(enFixTreeIndexBuff, 1, 2, 0);
     fixIndex_.tree = std::make_unique<clsFixIDTreeIndex>();
+    fixIndex_.read = false;
     image_ = LibraryImage();
     if (events_) {
         events_->LoadTreeIndex(*stringIndex_.tree);
@@ -43,6 +45,7 @@ bool clsHeadList::loadIndex(IndexCell<Tree>& cell, const LibraryImage& image, in
     // A negative count reads no node; moving back by it would read the same blocks forever.
     pos += int64_t(std::max(count + 1, 0)) * BalancedTree::NodeSize + 1;
     if (cell.tree->Count() != count) common::showMessage(QStringLiteral("TreeIndex Count Error."));
+    cell.read = true;
     return true;
 }
 

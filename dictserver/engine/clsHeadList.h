@@ -56,6 +56,8 @@ public:
     clsFixIDTreeIndex& fixIndex() { return *fixIndex_.tree; }
     const clsHeardStruct& stringIndexHead() const { return stringIndex_.head; }
     const clsHeardStruct& fixIndexHead() const { return fixIndex_.head; }
+    // Whether the last LoadData read both index blocks (an end marker may come first).
+    bool indexesRead() const { return stringIndex_.read && fixIndex_.read; }
 
 private:
     struct FieldCell {
@@ -66,6 +68,7 @@ private:
     struct IndexCell {
         clsHeardStruct head;
         std::unique_ptr<Tree> tree;
+        bool read = false;
     };
 
     const clsFieldBuffer* bufferOf(int32_t iGuid) const;

@@ -1,6 +1,6 @@
 #pragma once
 // The 26-byte head record in front of every block of a word library file.
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 
 #include <QByteArray>
 #include <array>

@@ -2,7 +2,7 @@
 // A word library as the rest of the system uses it: build one (CreateDB, AddNew, Save("-")),
 // or load one (LoadData) and look values up by text, node number or FixID.
 #include "clsHeadList.h"
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 
 #include <QString>
 #include <functional>
@@ -41,6 +41,9 @@ public:
 
     // Raised by AddNew when it refuses a FixID.
     std::function<void(const QString& sErrMsg)> Error;
+
+    // The file that Save writes: the one last created or loaded; "" before either.
+    const QString& fileName() const { return fileName_; }
 
     // For tools that inspect a library.
     clsHeadList& blockList() { return list_; }

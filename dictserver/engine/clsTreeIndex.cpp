@@ -44,8 +44,9 @@ int32_t clsTreeIndex::Search(const QString& vFindValue, bool pbGetFixID) {
 
 void clsTreeIndex::prepareExactSearch() {
     if (lRootID() <= 0 || exact_.built()) return;
-    std::string scratch;
-    exact_.build(Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); });
+    std::string scratch, other;
+    exact_.build(Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); },
+                 [&](int32_t a, int32_t b) { return key(a, scratch).bytes == key(b, other).bytes; });
 }
 
 int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFindValue, false); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "dictserver/interface/ServerEnums.h"
+#include "dictserver/engine/ServerEnums.h"
 
 #include <QString>
 #include <cstdint>

@@ -8,6 +8,10 @@
 #include "factory_interface.h"
 #include "rows_interface.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBusServer, "tarnlow.busserver")
+
 using LibraryProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsOrvoWordLibraryInterface;
 using ServerProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface;
 using FactoryProxy = OrgTarnlowFactoryInterface;
@@ -135,8 +139,15 @@ public:
         peer_.reset();
         if (!peerName_.isEmpty()) QDBusConnection::disconnectFromPeer(peerName_);
     }
+    // A query the server stopped at its limits answers nothing; the server serves on.
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override {
-        return rowsFromBlob(link_->answer(peer_ ? peer_->GetData(spSql) : server_.GetData(spSql)));
+        QDBusPendingReply<QByteArray> reply = peer_ ? peer_->GetData(spSql) : server_.GetData(spSql);
+        reply.waitForFinished();
+        if (reply.isError() && reply.error().name() == bus::kQueryStopped) {
+            qCWarning(lcBusServer) << "query stopped:" << reply.error().message();
+            return nullptr;
+        }
+        return rowsFromBlob(link_->answer(reply));
     }
 
 private:
@@ -174,6 +185,8 @@ BusServer::BusServer(std::shared_ptr<Link> link, const QString& path)
 }
 
 BusServer::~BusServer() { link_->release(path_); }
+
+bool BusServer::lost() const { return link_->lost; }
 
 std::shared_ptr<LibraryObject> BusServer::library(const QString& path) {
     if (path.isEmpty()) return nullptr;

@@ -12,6 +12,8 @@ namespace bus {
 inline const QString kDictionaryService = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO");
 constexpr int kStartTimeoutMs = 60'000;  // activation: the server loads the whole dictionary first
 constexpr int kCallTimeoutMs = 15'000;
+// The error of a client query that the server stopped at its time or size limit.
+inline const QString kQueryStopped = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.Error.QueryStopped");
 }  // namespace bus
 
 class BusServer : public ServerObject {
@@ -31,6 +33,7 @@ public:
     void ChangShowHide() override;
     void AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) override;
     MapReader& mapData() override { return *rows_; }
+    bool lost() const override;
 
     // Shared by the objects of one connection: whether the server has been lost.
     struct Link;

@@ -28,6 +28,9 @@ public:
     virtual void AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) = 0;
 
     virtual MapReader& mapData() = 0;
+    // Whether the server has gone away (or stopped answering) since this object was made:
+    // from then on every answer is empty, and nothing built from them may be trusted.
+    virtual bool lost() const { return false; }
 
 private:
     template <class Record>

@@ -6,11 +6,11 @@
 #include <QDBusError>
 #include <QDBusMessage>
 
-FactoryObject::FactoryObject(ObjectRegistry& registry, std::function<std::unique_ptr<QObject>(const QString&)> make)
+FactoryObject::FactoryObject(ObjectRegistry& registry, std::function<std::unique_ptr<QObject>(const QString&, const QString&)> make)
     : registry_(registry), make_(std::move(make)) {}
 
 QDBusObjectPath FactoryObject::CreateObject(const QString& className) {
-    std::unique_ptr<QObject> object = make_(className);
+    std::unique_ptr<QObject> object = make_(className, message().service());
     if (!object) {
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no class %1 here").arg(className));
         return {};

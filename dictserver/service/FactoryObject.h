@@ -12,8 +12,9 @@ class FactoryObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tarnlow.Factory")
 public:
-    // `make(className)` gives a new object of that class, or nullptr for an unknown class.
-    FactoryObject(ObjectRegistry& registry, std::function<std::unique_ptr<QObject>(const QString&)> make);
+    // `make(className, owner)` gives a new object of that class for the client `owner`, or nullptr
+    // for an unknown class.
+    FactoryObject(ObjectRegistry& registry, std::function<std::unique_ptr<QObject>(const QString&, const QString&)> make);
 
 public slots:
     Q_SCRIPTABLE QDBusObjectPath CreateObject(const QString& className);
@@ -21,5 +22,5 @@ public slots:
 
 private:
     ObjectRegistry& registry_;
-    std::function<std::unique_ptr<QObject>(const QString&)> make_;
+    std::function<std::unique_ptr<QObject>(const QString&, const QString&)> make_;
 };

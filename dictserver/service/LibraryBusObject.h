@@ -1,19 +1,26 @@
 #pragma once
 // A word library on the bus. The server's two shared libraries cannot be created, loaded or
-// saved over by a client: they are the dictionary every client reads.
+// saved over by a client: they are the dictionary every client reads. A library that a client
+// creates answers that client alone, and never writes over a file the server serves.
 #include "dictserver/engine/clsOrvoWordLibrary.h"
 #include "dictserver/interface/LibraryObject.h"
 
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
-class LibraryBusObject : public QObject {
+class LibraryBusObject : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
+    // Whether a path is one of the files the server serves.
+    using ServedFiles = std::function<bool(const QString& path)>;
+
     static std::unique_ptr<LibraryBusObject> shared(clsOrvoWordLibrary& library);
-    static std::unique_ptr<LibraryBusObject> created();  // a new, empty library of one client
+    // A new, empty library of the client with the bus name `owner`.
+    static std::unique_ptr<LibraryBusObject> created(const QString& owner, ServedFiles served);
     ~LibraryBusObject() override;
 
     int Count();
@@ -43,10 +50,15 @@ signals:
     void Error(const QString& sErrMsg);
 
 private:
-    LibraryBusObject(clsOrvoWordLibrary& engine, std::shared_ptr<LibraryObject> library, bool isShared);
-    bool refuseWrite(QString& spError) const;
+    LibraryBusObject(clsOrvoWordLibrary& engine, std::shared_ptr<LibraryObject> library, const QString& owner,
+                     ServedFiles served);
+    bool refuseWrite(const QString& spFileName, QString& spError) const;
+    // Runs `member` for the owner (anyone, for a shared library); others get an error reply.
+    template <class Member>
+    auto owned(Member member) -> decltype(member());
 
     clsOrvoWordLibrary& engine_;
     std::shared_ptr<LibraryObject> lib_;
-    bool shared_;
+    QString owner_;  // "" for the shared libraries
+    ServedFiles served_;
 };

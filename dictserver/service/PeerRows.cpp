@@ -2,6 +2,7 @@
 
 #include "ServerState.h"
 #include "common/BusyTick.h"
+#include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/RowsBlob.h"
 
 #include <QDir>
@@ -16,9 +17,11 @@ QString listenAddress() {
 }
 }  // namespace
 
-QByteArray rowsFor(ServerState& state, const QString& spSql) {
+QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error) {
     common::busyTick(1);
-    return rowsToBlob(state.access().GetData(spSql).get());
+    QByteArray rows = rowsToBlob(state.access().GetData(spSql).get());
+    error = state.access().queryError();
+    return rows;
 }
 
 PeerRows::PeerRows(ServerState& state) : state_(state), server_(listenAddress()) {
@@ -35,4 +38,9 @@ PeerRows::~PeerRows() {
 
 QString PeerRows::address() const { return server_.isConnected() ? server_.address() : QString(); }
 
-QByteArray PeerRows::GetData(const QString& spSql) { return rowsFor(state_, spSql); }
+QByteArray PeerRows::GetData(const QString& spSql) {
+    QString error;
+    QByteArray rows = rowsFor(state_, spSql, error);
+    if (!error.isEmpty()) sendErrorReply(bus::kQueryStopped, error);
+    return rows;
+}

@@ -3,13 +3,14 @@
 // (a whole table at start-up, every page's pairings) reads them here without the bus daemon
 // copying every message. Only processes of the same user are let in.
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusServer>
 #include <QObject>
 #include <vector>
 
 class ServerState;
 
-class PeerRows : public QObject {
+class PeerRows : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows")
 public:
@@ -28,5 +29,6 @@ private:
     std::vector<QDBusConnection> peers_;
 };
 
-// The rows of one read-only statement, packed for the wire; empty for no result set.
-QByteArray rowsFor(ServerState& state, const QString& spSql);
+// The rows of one read-only statement, packed for the wire; empty for no result set, with
+// `error` set when the statement was stopped at the limits every client query has.
+QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error);

@@ -1,11 +1,13 @@
 #include "ServerBusObject.h"
 
+#include "CallerCheck.h"
 #include "LibraryBusObject.h"
 #include "PeerRows.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
 #include "common/MessageBox.h"
+#include "dictserver/interface/BusServer.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,8 +17,8 @@ const QString ServerBusObject::ChinesePath = QStringLiteral("/ChineseLib");
 quint64 ServerBusObject::nextLibrary_ = 0;
 
 ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows,
-                                 const QDBusConnection& bus)
-    : state_(state), status_(status), rows_(rows), bus_(bus) {
+                                 const QDBusConnection& bus, const QString& owner)
+    : state_(state), status_(status), rows_(rows), bus_(bus), owner_(owner) {
     new ClsServerAdaptor(this);
 }
 
@@ -28,24 +30,36 @@ ServerBusObject::~ServerBusObject() {
     }
 }
 
-QDBusObjectPath ServerBusObject::getEnglishLib() { return QDBusObjectPath(EnglishPath); }
-QDBusObjectPath ServerBusObject::getChineseLib() { return QDBusObjectPath(ChinesePath); }
+bool ServerBusObject::fromOwner() { return !calledFromDBus() || callerOwns(message(), connection(), owner_); }
+
+QDBusObjectPath ServerBusObject::getEnglishLib() { return QDBusObjectPath(fromOwner() ? EnglishPath : QStringLiteral("/")); }
+QDBusObjectPath ServerBusObject::getChineseLib() { return QDBusObjectPath(fromOwner() ? ChinesePath : QStringLiteral("/")); }
 
 QDBusObjectPath ServerBusObject::CreateNewLib() {
+    if (!fromOwner()) return QDBusObjectPath(QStringLiteral("/"));
     const QString path = QStringLiteral("/NewLib/%1").arg(++nextLibrary_);
-    auto library = LibraryBusObject::created();
+    auto library = LibraryBusObject::created(owner_, [this](const QString& file) { return state_.servesFile(file); });
     if (!bus_.registerObject(path, library.get(), QDBusConnection::ExportAdaptors)) return QDBusObjectPath(QStringLiteral("/"));
     library.release();  // deleted with this object, or at its unregistration above
     createdLibraries_.push_back(path);
     return QDBusObjectPath(path);
 }
 
-void ServerBusObject::StartServer() { status_.StartServer(); }
-void ServerBusObject::ShowServer() { status_.show(); }
-void ServerBusObject::HideServer() { status_.hide(); }
-void ServerBusObject::ChangShowHide() { status_.toggle(); }
+void ServerBusObject::StartServer() {
+    if (fromOwner()) status_.StartServer();
+}
+void ServerBusObject::ShowServer() {
+    if (fromOwner()) status_.show();
+}
+void ServerBusObject::HideServer() {
+    if (fromOwner()) status_.hide();
+}
+void ServerBusObject::ChangShowHide() {
+    if (fromOwner()) status_.toggle();
+}
 
 void ServerBusObject::CloseServer() {
+    if (!fromOwner()) return;
     const auto answer = common::showMessage(
         QStringLiteral("If you close this server ,other program will be close,do you want continue? "),
         common::MsgIcon::Question, common::MsgButtons::YesNo);
@@ -54,11 +68,18 @@ void ServerBusObject::CloseServer() {
 }
 
 QString ServerBusObject::AddFirstECMap(int iEid, int iCid, const QString& spOutError) {
+    if (!fromOwner()) return spOutError;
     QString result = spOutError;
     state_.AddFirstECMap(iEid, iCid, result);
     return result;
 }
 
-QByteArray ServerBusObject::GetData(const QString& spSql) { return rowsFor(state_, spSql); }
+QByteArray ServerBusObject::GetData(const QString& spSql) {
+    if (!fromOwner()) return {};
+    QString error;
+    QByteArray rows = rowsFor(state_, spSql, error);
+    if (!error.isEmpty()) sendErrorReply(bus::kQueryStopped, error);
+    return rows;
+}
 
-QString ServerBusObject::PeerAddress() { return rows_.address(); }
+QString ServerBusObject::PeerAddress() { return fromOwner() ? rows_.address() : QString(); }

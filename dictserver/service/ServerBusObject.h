@@ -1,7 +1,8 @@
 #pragma once
-// One client's clsServer on the bus. Libraries it creates with CreateNewLib are its own and
-// go with it; the two shared libraries stay with the server.
+// One client's clsServer on the bus, answering that client alone. Libraries it creates with
+// CreateNewLib are its own and go with it; the two shared libraries stay with the server.
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <vector>
@@ -10,13 +11,15 @@ class PeerRows;
 class ServerState;
 class StatusWindowLink;
 
-class ServerBusObject : public QObject {
+class ServerBusObject : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     static const QString EnglishPath;
     static const QString ChinesePath;
 
-    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows, const QDBusConnection& bus);
+    // `owner`: the bus name of the client that created it.
+    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows, const QDBusConnection& bus,
+                    const QString& owner);
     ~ServerBusObject() override;
 
     QDBusObjectPath getEnglishLib();
@@ -32,10 +35,13 @@ public:
     QString PeerAddress();
 
 private:
+    bool fromOwner();
+
     ServerState& state_;
     StatusWindowLink& status_;
     PeerRows& rows_;
     QDBusConnection bus_;
+    QString owner_;
     std::vector<QString> createdLibraries_;
     static quint64 nextLibrary_;
 };

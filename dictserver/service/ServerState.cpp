@@ -1,12 +1,15 @@
 #include "ServerState.h"
 
 #include "common/MessageBox.h"
+#include "common/TextRules.h"
 #include "dictserver/engine/AddFirstECMap.h"
 #include "dictserver/engine/clsAdo.h"
 #include "dictserver/engine/clsDao.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 
 using common::MsgIcon;
 using common::showMessage;
@@ -33,13 +36,13 @@ bool ServerState::start() {
         }
         return false;
     }
-    const QString englishPath = programFolder_ + QStringLiteral("Word/language1.lib");
-    if (!QFileInfo::exists(englishPath)) {
+    englishPath_ = programFolder_ + QStringLiteral("Word/language1.lib");
+    if (!QFileInfo::exists(englishPath_)) {
         showMessage(QStringLiteral("Lost File language1.lbi,Please install Product. "));
         return false;
     }
-    const QString chinesePath = programFolder_ + QStringLiteral("Word/language2.lib");
-    if (!QFileInfo::exists(chinesePath)) {
+    chinesePath_ = programFolder_ + QStringLiteral("Word/language2.lib");
+    if (!QFileInfo::exists(chinesePath_)) {
         showMessage(QStringLiteral("Lost File language2.lbi,Please install Product. "));
         return false;
     }
@@ -65,11 +68,11 @@ bool ServerState::start() {
     }
 
     QString error;
-    if (chinese_.LoadData(chinesePath, error) != 1) {
+    if (chinese_.LoadData(chinesePath_, error) != 1) {
         showMessage(QStringLiteral("Open Chinese File Error,Please Install Product."));
         return true;
     }
-    if (english_.LoadData(englishPath, error) != 1) {
+    if (english_.LoadData(englishPath_, error) != 1) {
         showMessage(QStringLiteral("Open English File Error,Please Install Product."));
         return true;
     }
@@ -77,6 +80,32 @@ bool ServerState::start() {
     // search English first; the Chinese table is built at its first search.
     english_.PrepareSearch();
     return true;
+}
+
+namespace {
+
+// Where `path` ends up: its own canonical form when it exists, else its folder's with its name.
+QString resolved(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) return info.canonicalFilePath();
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;  // hard links too
+    return resolved(a) == resolved(b);
+}
+
+}  // namespace
+
+bool ServerState::servesFile(const QString& path) const {
+    if (common::trimSpaces(path).isEmpty()) return false;
+    for (const QString& served : {databasePath_, englishPath_, chinesePath_})
+        if (!served.isEmpty() && sameFile(path, served)) return true;
+    return false;
 }
 
 void ServerState::AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) {

@@ -23,6 +23,8 @@ public:
     clsOrvoWordLibrary& englishLib() { return english_; }
     clsOrvoWordLibrary& chineseLib() { return chinese_; }
     MapAccess& access() { return *access_; }
+    // Whether `path` is, or leads to (through links), one of the files this server serves.
+    bool servesFile(const QString& path) const;
 
     void AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError);
 
@@ -31,6 +33,8 @@ public:
 private:
     QString programFolder_;
     QString databasePath_;
+    QString englishPath_;
+    QString chinesePath_;
     clsOrvoWordLibrary english_;
     clsOrvoWordLibrary chinese_;
     std::unique_ptr<MapAccess> access_;

@@ -13,8 +13,14 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <malloc.h>
+
+namespace {
+constexpr int kIdleExitMs = 30'000;
+}
 
 int main(int argc, char** argv) {
     // Record sets of many rows are built and dropped at every request: keep that memory in the
@@ -22,8 +28,11 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // Message boxes on a desktop; the log (stderr) when headless.
-    const bool desktop = (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
-                         qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool desktop = display && platform != "offscreen";
+    // The status window can show where there is a display, or a platform chosen that needs none.
+    const bool windowCanShow = display || (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland"));
     std::unique_ptr<QCoreApplication> application;
     if (desktop) application = std::make_unique<QApplication>(argc, argv);
     else application = std::make_unique<QCoreApplication>(argc, argv);
@@ -42,7 +51,7 @@ int main(int argc, char** argv) {
     bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
 
-    StatusWindowLink status(bus);
+    StatusWindowLink status(bus, windowCanShow);
     common::setBusyTickHook([&status](int) { status.busyTick(); });
     ServerState state(QCoreApplication::applicationDirPath());
     if (!state.start()) return 1;
@@ -54,8 +63,9 @@ int main(int argc, char** argv) {
 
     PeerRows rows(state);
     ObjectRegistry registry(bus);
-    FactoryObject factory(registry, [&](const QString& className) -> std::unique_ptr<QObject> {
-        if (className == QLatin1String("clsServer")) return std::make_unique<ServerBusObject>(state, status, rows, bus);
+    FactoryObject factory(registry, [&](const QString& className, const QString& owner) -> std::unique_ptr<QObject> {
+        if (className == QLatin1String("clsServer"))
+            return std::make_unique<ServerBusObject>(state, status, rows, bus, owner);
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);
@@ -66,6 +76,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenvault: %s is already served\n", qPrintable(bus::kDictionaryService));
         return 1;
     }
+    // A call that creates no object (a bare property read) starts the server too; with nothing
+    // to serve it does not stay.
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, &app, [&] {
+        if (registry.isEmpty()) app.quit();
+    });
+    const int idleMs = qEnvironmentVariableIntValue("QUENVAULT_IDLE_EXIT_MS");
+    idle.start(idleMs > 0 ? idleMs : kIdleExitMs);
+
+    // Tests of clients that lose their server set this: the server dies at that busy tick of
+    // serving, a chosen moment instead of a timed one.
+    const int killAtTick = qEnvironmentVariableIntValue("QUENVAULT_KILL_AT_TICK");
+    int ticks = 0;
+    common::setBusyTickHook([&status, &ticks, killAtTick](int) {
+        if (killAtTick > 0 && ++ticks == killAtTick) ::raise(SIGKILL);
+        status.busyTick();
+    });
     const int rc = app.exec();
     common::setBusyTickHook(nullptr);
     common::setMessagePresenter(nullptr);

@@ -126,6 +126,12 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
             return page && !page->empty();
         });
     }
+    // Matches and meanings read from a server that went away are empty: saving them would put
+    // a worse document where a good one may stand.
+    if (search_->dictionary().DictServer && search_->dictionary().DictServer->lost()) {
+        say(QStringLiteral("the dictionary server was lost; %1 was not written").arg(qdwPath));
+        return 1;
+    }
     doc.sQDWFileName = qdwPath;
     if (!holder_.SaveToQDW()) return 1;
     say(QStringLiteral("saved %1: %2 tokens, %3 distinct words, %4 meanings")

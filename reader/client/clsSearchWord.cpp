@@ -26,13 +26,21 @@ int clsSearchWord::Start() {
         fail(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
         return 0;
     }
-    if (!refs_.ChineseLib) refs_.ChineseLib = refs_.DictServer->getChineseLib();
-    if (!refs_.EnglishLib) refs_.EnglishLib = refs_.DictServer->getEnglishLib();
-    if (!refs_.ChineseLib || !refs_.EnglishLib) {
+    // The server may die at any call of the start-up: nothing it answered is used after that.
+    const auto serverLost = [this] {
+        if (refs_.ChineseLib && refs_.EnglishLib && !refs_.DictServer->lost()) return false;
+        refs_.PronTable.reset();
+        refs_.WordClassB.reset();
+        refs_.WordClassA.reset();
+        refs_.EnglishLib.reset();
+        refs_.ChineseLib.reset();
         refs_.DictServer.reset();
         fail(QStringLiteral("Server Error."));
-        return 0;
-    }
+        return true;
+    };
+    if (!refs_.ChineseLib) refs_.ChineseLib = refs_.DictServer->getChineseLib();
+    if (!refs_.EnglishLib) refs_.EnglishLib = refs_.DictServer->getEnglishLib();
+    if (serverLost()) return 0;
     MapReader& data = refs_.DictServer->mapData();
     if (!refs_.WordClassA) (refs_.WordClassA = std::make_unique<clsCXA>(data))->OpenData();
     if (!refs_.WordClassB) (refs_.WordClassB = std::make_unique<clsCXB>(data))->OpenData();
@@ -42,9 +50,11 @@ int clsSearchWord::Start() {
     refs_.ChineseLib = refs_.DictServer->getChineseLib();
     hooks_.status(QStringLiteral("请求中文数据库连接..."));
     refs_.EnglishLib = refs_.DictServer->getEnglishLib();
+    if (serverLost()) return 0;
     hooks_.yield();
     refs_.DictServer->ShowServer();
     hooks_.yield();
+    if (serverLost()) return 0;
 
     if (refs_.EnglishLib->Count() != 0 && refs_.ChineseLib->Count() != 0) {
         hooks_.status(QString());
@@ -54,6 +64,7 @@ int clsSearchWord::Start() {
     hooks_.splashTimer(false);
     for (int pass = 0; pass < WaitPasses; ++pass) {
         hooks_.yield();
+        if (serverLost()) return 0;
         if (ready()) {
             hooks_.splashTimer(true);
             hooks_.status(QString());

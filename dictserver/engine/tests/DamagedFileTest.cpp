@@ -3,7 +3,9 @@
 
 #include "common/MessageBox.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +99,38 @@ TEST_F(DamagedFile, CutShortAnywhere) {
         int result = 0;
         loadAndUse(good_.left(size), &result);
         EXPECT_EQ(result, size < 621 ? 0 : 1) << size;
+    }
+}
+
+// A running server's file cut, emptied or rewritten in place: the loaded library is unchanged.
+TEST_F(DamagedFile, FileChangedUnderALoadedLibrary) {
+    const QByteArray other = bytesOf(build({{u"apple", 7}}, enumEnglish, QStringLiteral("language9.lib")));
+    const QByteArray changes[] = {QByteArray(), good_.left(100), good_.left(700), other};
+    for (const QByteArray& changed : changes) {
+        writeBytes(path(), good_);
+        clsOrvoWordLibrary lib;
+        QString err;
+        ASSERT_EQ(lib.LoadData(path(), err), 1) << err.toStdString();
+        writeBytes(path(), changed);  // the same file, truncated and written again
+        EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("desk"), false), 2);
+        EXPECT_EQ(lib.getValueByFixid(3), QStringLiteral("lamp"));
+        EXPECT_EQ(lib.Count(), 3);
+    }
+}
+
+TEST_F(DamagedFile, APipeOrAFolderIsRefusedAtOnce) {
+    const QString fifo = path(QStringLiteral("language_fifo.lib"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("language_dir.lib"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString device = path(QStringLiteral("language_zero.lib"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& p : {fifo, folder, device}) {
+        common::RecordingPresenter messages;
+        clsOrvoWordLibrary lib;
+        QString err;
+        EXPECT_EQ(lib.LoadData(p, err), -1) << p.toStdString();
+        EXPECT_EQ(lib.Count(), 0);
     }
 }
 

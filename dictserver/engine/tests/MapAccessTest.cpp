@@ -1,12 +1,14 @@
 // The two access variants behave alike; every case runs against both on real SQLite files.
 #include "common/MessageBox.h"
 #include "dictserver/engine/MapSchema.h"
+#include "dictserver/engine/SqliteReadGuard.h"
 #include "dictserver/engine/clsAdo.h"
 #include "dictserver/engine/clsDao.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -99,6 +101,42 @@ TYPED_TEST(MapAccessTest, GetDataRefusesEveryStatementThatWrites) {
     EXPECT_FALSE(QFile::exists(attached));
     EXPECT_NE(this->db.GetData("select * from EC_Map -- a trailing comment"), nullptr);
     EXPECT_TRUE(this->messages.texts().isEmpty());
+}
+
+TYPED_TEST(MapAccessTest, AQueryWithoutEndIsStoppedAndTheConnectionServesOn) {
+    ASSERT_EQ(this->db.OpenFile(this->makeDatabase("m.mdb"), {}), 1);
+    EXPECT_EQ(this->db.GetData("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c"), nullptr);
+    EXPECT_FALSE(this->db.queryError().isEmpty());
+    EXPECT_EQ(this->pairings(), 1000);
+    EXPECT_TRUE(this->db.queryError().isEmpty());
+}
+
+TEST(ReadOnlyQuery, StopsAtItsTimeAndSizeLimits) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    struct Case {
+        const char* sql;
+        QueryLimits limits;
+        const char* error;  // part of the error text; nullptr for rows
+    };
+    const Case cases[] = {
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c", {200, 1 << 20}, "stopped after"},
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c", {60'000, 1 << 20}, "1 MiB"},
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 1000) SELECT x FROM c", {200, 1 << 20}, nullptr},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        auto rows = readOnlyQuery(db, QString::fromLatin1(c.sql), error, c.limits);
+        if (c.error) {
+            EXPECT_EQ(rows, nullptr) << c.sql;
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        } else {
+            ASSERT_NE(rows, nullptr) << c.sql;
+            EXPECT_EQ(rows->RecordCount(), 1000);
+            EXPECT_TRUE(error.isEmpty());
+        }
+    }
+    sqlite3_close(db);
 }
 
 TYPED_TEST(MapAccessTest, ExecuteNeedsAnOpenConnectionAndReportsFailure) {

@@ -1,5 +1,6 @@
 // The two balanced-tree indexes, seen through a real library.
 #include "LibraryFixture.h"
+#include "dictserver/engine/ExactMatchTable.h"
 
 #include <QRandomGenerator>
 #include <cmath>
@@ -164,6 +165,26 @@ TEST_F(TreeIndex, FixIDIndexFindsGuidsAndRefusesRepeats) {
     EXPECT_EQ(fix.Value(3), std::optional<int32_t>(3));
     EXPECT_EQ(fix.Value(4), std::nullopt);
     EXPECT_EQ(fix.lRootID(), 2);  // increasing FixIDs: one single left rotation
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged library may hold one value many times. Only its first node enters the exact-search
+// table, so a search (and every placement) passes it once instead of walking all its repeats.
+TEST(ExactMatchTable, RepeatedValuesEnterOnceAndDistinctOnesWithOneHashAllEnter) {
+    constexpr int32_t kNodes = 100'000;
+    ExactMatchTable repeated;
+    repeated.build(kNodes, [](int32_t) { return uint64_t(42); }, [](int32_t, int32_t) { return true; });
+    int looked = 0;
+    EXPECT_EQ(repeated.find(42, [&](int32_t) { return ++looked, false; }), 0);
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(repeated.find(42, [](int32_t) { return true; }), 1) << "the first node stands for its repeats";
+
+    ExactMatchTable colliding;
+    colliding.build(100, [](int32_t) { return uint64_t(7); }, [](int32_t, int32_t) { return false; });
+    EXPECT_EQ(colliding.find(7, [](int32_t n) { return n == 99; }), 99);
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +191,205 @@ TEST_F(ServerBus, ADeadServerIsReportedOnceAndNeverHangs) {
     EXPECT_EQ(messages.texts(), QStringList({"RIZEVIDIVAZOZIDIZO Server Error.Please Restart."}));
 }
 
+// A client's raw view of the server, as busctl or a script would call it.
+struct RawClient {
+    QDBusConnection bus;
+    QDBusMessage call(const QString& path, const QString& interface, const QString& member, const QVariantList& args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(bus::kDictionaryService, path, interface, member);
+        m.setArguments(args);
+        return bus.call(m, QDBus::Block, 30'000);
+    }
+    QString create(const QString& className) {
+        const QDBusMessage r = call(QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), QStringLiteral("CreateObject"), {className});
+        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).value<QDBusObjectPath>().path() : QString();
+    }
+};
+const QString kServerInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsServer");
+const QString kLibraryInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary");
+
+TEST_F(ServerBus, AQueryWithoutEndIsStoppedAndOtherClientsAreServed) {
+    RawClient hostile{bus_.connect(QStringLiteral("hostile"))};
+    const QString path = hostile.create(QStringLiteral("clsServer"));
+    ASSERT_FALSE(path.isEmpty());
+    const QDBusMessage r = hostile.call(path, kServerInterface, QStringLiteral("GetData"),
+        {QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c")});
+    EXPECT_EQ(r.errorName(), bus::kQueryStopped) << r.errorMessage().toStdString();
+    EXPECT_FALSE(r.errorMessage().isEmpty());
+
+    auto other = connectClient(QStringLiteral("other"));
+    ASSERT_TRUE(other);
+    common::RecordingPresenter messages;
+    EXPECT_EQ(other->mapData().GetData(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c")), nullptr);
+    EXPECT_GT(other->getCXA()->Count(), 0) << "the server and the client's link serve on";
+    EXPECT_TRUE(messages.texts().isEmpty()) << "a stopped query is not a lost server";
+}
+
+TEST_F(ServerBus, ClientLibrariesNeverWriteTheServedFiles) {
+    auto client = connectClient(QStringLiteral("a"));
+    ASSERT_TRUE(client);
+    const QString word = folder_.wordDir();
+    const QString english = word + QStringLiteral("/language1.lib");
+    QFile served(english);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    const QByteArray before = served.readAll();
+    served.close();
+    const QString bin = folder_.binDir();
+    ASSERT_TRUE(QFile::link(english, bin + QStringLiteral("/language-link.lib")));
+    ASSERT_EQ(::link(QFile::encodeName(english).constData(), QFile::encodeName(bin + QStringLiteral("/language-hard.lib")).constData()), 0);
+    const QString refused[] = {
+        english,
+        word + QStringLiteral("/../Word/./language1.lib"),
+        bin + QStringLiteral("/language-link.lib"),
+        bin + QStringLiteral("/language-hard.lib"),
+        word + QStringLiteral("/language2.lib"),
+        word + QStringLiteral("/WordMapDB.mdb"),
+    };
+    for (const QString& target : refused) {
+        auto own = client->CreateNewLib();
+        ASSERT_TRUE(own);
+        QString error;
+        EXPECT_EQ(own->CreateDB(target, enumEnglish, error), -1) << target.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        own->AddNew(QStringLiteral("hello"), 1);
+        own->Save(QStringLiteral("-"));
+    }
+    // A link that led elsewhere when the library was created and leads to the dictionary by
+    // the time it is saved.
+    const QString moved = bin + QStringLiteral("/language-moved.lib");
+    ASSERT_TRUE(QFile::link(bin + QStringLiteral("/language-elsewhere.lib"), moved));
+    auto own = client->CreateNewLib();
+    QString error;
+    ASSERT_EQ(own->CreateDB(moved, enumEnglish, error), 1) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(moved));
+    ASSERT_TRUE(QFile::link(english, moved));
+    own->AddNew(QStringLiteral("hello"), 1);
+    own->Save(QStringLiteral("-"));
+
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    EXPECT_EQ(served.readAll(), before);
+    EXPECT_GT(client->getEnglishLib()->FindForFullMatch(QStringLiteral("abandon"), false), 0);
+}
+
+TEST_F(ServerBus, OnlyTheOwnerCallsItsObjects) {
+    RawClient owner{bus_.connect(QStringLiteral("owner"))};
+    RawClient stranger{bus_.connect(QStringLiteral("stranger"))};
+    const QString server = owner.create(QStringLiteral("clsServer"));
+    ASSERT_FALSE(server.isEmpty());
+    const QDBusMessage made = owner.call(server, kServerInterface, QStringLiteral("CreateNewLib"));
+    const QString library = made.arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_TRUE(library.startsWith(QStringLiteral("/NewLib/"))) << made.errorMessage().toStdString();
+
+    struct Call {
+        QString path, interface, member;
+        QVariantList args;
+    };
+    const QString file = folder_.binDir() + QStringLiteral("/language7.lib");
+    const Call calls[] = {
+        {server, kServerInterface, QStringLiteral("getEnglishLib"), {}},
+        {server, kServerInterface, QStringLiteral("CreateNewLib"), {}},
+        {server, kServerInterface, QStringLiteral("AddFirstECMap"), {1, 1, QString()}},
+        {server, kServerInterface, QStringLiteral("GetData"), {QStringLiteral("select * from CXA")}},
+        {server, kServerInterface, QStringLiteral("PeerAddress"), {}},
+        {library, kLibraryInterface, QStringLiteral("CreateDB"), {file, 1}},
+        {library, kLibraryInterface, QStringLiteral("AddNew"), {QStringLiteral("hello"), 1}},
+        {library, kLibraryInterface, QStringLiteral("Count"), {}},
+        {library, kLibraryInterface, QStringLiteral("Save"), {QStringLiteral("-")}},
+    };
+    for (const Call& c : calls) {
+        const QDBusMessage r = stranger.call(c.path, c.interface, c.member, c.args);
+        EXPECT_EQ(r.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) << c.member.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    for (const Call& c : calls) {
+        const QDBusMessage r = owner.call(c.path, c.interface, c.member, c.args);
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.member.toStdString() << r.errorMessage().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(file));
+    // The shared libraries answer everyone.
+    EXPECT_EQ(stranger.call(QStringLiteral("/EnglishLib"), kLibraryInterface, QStringLiteral("Count")).type(),
+              QDBusMessage::ReplyMessage);
+}
+
+TEST(ServerIdle, AServerStartedByABareCallEndsWithNothingToServe) {
+    app();
+    ServerFolder folder({QStringLiteral("QUENVAULT_IDLE_EXIT_MS=300")});
+    PrivateBus bus({folder.services()});
+    ASSERT_TRUE(bus.isUp());
+    RawClient bare{bus.connect(QStringLiteral("bare"))};
+    const QDBusMessage count = bare.call(QStringLiteral("/EnglishLib"), kLibraryInterface, QStringLiteral("Count"));
+    EXPECT_GT(count.arguments().value(0).toInt(), 0) << count.errorMessage().toStdString();
+    QDBusConnection probe = bus.connect(QStringLiteral("probe"));
+    EXPECT_TRUE(waitFor([&] { return !probe.interface()->isServiceRegistered(bus::kDictionaryService).value(); }));
+}
+
+// The status window as it may be on a machine: absent, failing to start, or its name held by
+// a process that never answers. The server starts it only where it can show, once, and never
+// waits for it.
+TEST(ServerWithoutStatusWindow, NeitherStartsItAgainNorWaitsForIt) {
+    app();
+    QTemporaryDir fake;
+    const QString starts = fake.filePath(QStringLiteral("starts"));
+    QFile script(fake.filePath(QStringLiteral("hubwarden")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho start >> '%1'\nexit 1\n").arg(starts).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    QFile service(fake.filePath(QStringLiteral("org.tarnlow.Hubwarden.service")));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write(QStringLiteral("[D-BUS Service]\nName=org.tarnlow.Hubwarden\nExec=%1\n").arg(script.fileName()).toUtf8());
+    service.close();
+
+    struct Case {
+        const char* name;
+        QStringList environment;
+        int starts;
+        bool squatter;
+    };
+    const Case cases[] = {
+        {"no display", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}, 0, false},
+        {"fails to start", {"QT_QPA_PLATFORM=offscreen"}, 1, false},
+        {"name held, never answers", {"QT_QPA_PLATFORM=offscreen"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(starts);
+        ServerFolder folder(c.environment);
+        PrivateBus bus({folder.services(), fake.path()});
+        ASSERT_TRUE(bus.isUp());
+        QProcess squatter;
+        if (c.squatter) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+            squatter.setProcessEnvironment(env);
+            squatter.start(QStringLiteral("dbus-test-tool"), {"black-hole", "--session", "--name=org.tarnlow.Hubwarden", "--no-read"});
+            QDBusConnection probe = bus.connect(QStringLiteral("probe"));
+            ASSERT_TRUE(waitFor([&] { return probe.interface()->isServiceRegistered(QStringLiteral("org.tarnlow.Hubwarden")).value(); }));
+        }
+        RawClient client{bus.connect(QStringLiteral("client"))};
+        const QString server = client.create(QStringLiteral("clsServer"));
+        ASSERT_FALSE(server.isEmpty()) << c.name;
+        // Each call is answered well within the bus's time; one that waited for the status
+        // window would not be.
+        for (int round = 0; round < 3; ++round) {
+            for (const char* member : {"ShowServer", "ChangShowHide", "HideServer"}) {
+                QDBusMessage m = QDBusMessage::createMethodCall(bus::kDictionaryService, server, kServerInterface, QLatin1String(member));
+                const QDBusMessage r = client.bus.call(m, QDBus::Block, 5'000);
+                EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << c.name << " " << member << " " << r.errorMessage().toStdString();
+            }
+            QDBusMessage m = QDBusMessage::createMethodCall(bus::kDictionaryService, QStringLiteral("/EnglishLib"), kLibraryInterface,
+                                                            QStringLiteral("FindForFullMatch"));
+            m.setArguments({QStringLiteral("dog"), false});
+            EXPECT_GT(client.bus.call(m, QDBus::Block, 5'000).arguments().value(0).toInt(), 0) << c.name;
+        }
+        QFile log(starts);
+        const int started = log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+        EXPECT_LE(started, c.starts) << c.name;
+        if (c.squatter) {
+            squatter.kill();
+            squatter.waitForFinished(3'000);
+        }
+    }
+}
+
 // Start-up checks, each with its message; run directly, without a bus client.
 TEST(ServerStartUp, MissingDataFilesEndTheServerWithTheirMessage) {
     app();
@@ -282,10 +485,11 @@ TEST(ServerWithStatusWindow, CounterAndLampFollowTheServer) {
         english->FindForFullMatch(QStringLiteral("dog"), false);
         return status.property("TimerVal").toInt() > 0 && status.property("Color").toInt() == 0x80FF00;
     }));
+    // The server does not wait for the status window: its requests arrive soon after.
     server->HideServer();
-    EXPECT_FALSE(status.property("Visible").toBool());
+    EXPECT_TRUE(waitFor([&] { return !status.property("Visible").toBool(); }));
     server->ChangShowHide();
-    EXPECT_TRUE(status.property("Visible").toBool());
+    EXPECT_TRUE(waitFor([&] { return status.property("Visible").toBool(); }));
 }
 
 }  // namespace

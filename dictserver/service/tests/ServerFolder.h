@@ -10,14 +10,17 @@
 
 class ServerFolder {
 public:
-    ServerFolder() {
+    // `environment`: NAME=VALUE pairs the server is started with.
+    explicit ServerFolder(const QStringList& environment = {}) {
         QDir(dir_.path()).mkpath(QStringLiteral("bin"));
         QDir(dir_.path()).mkpath(QStringLiteral("services"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(QUENVAULT_PATH), program()));
         EXPECT_EQ(buildSmallWord(wordDir()), QString());
         QFile service(services() + QStringLiteral("/org.tarnlow.RIZEVIDIVAZOZIDIZO.service"));
         EXPECT_TRUE(service.open(QIODevice::WriteOnly));
-        service.write(QStringLiteral("[D-BUS Service]\nName=org.tarnlow.RIZEVIDIVAZOZIDIZO\nExec=%1\n").arg(program()).toUtf8());
+        const QString exec = environment.isEmpty() ? program()
+                                                   : QStringLiteral("/usr/bin/env %1 %2").arg(environment.join(u' '), program());
+        service.write(QStringLiteral("[D-BUS Service]\nName=org.tarnlow.RIZEVIDIVAZOZIDIZO\nExec=%1\n").arg(exec).toUtf8());
     }
 
     QString program() const { return dir_.filePath(QStringLiteral("bin/quenvault")); }

@@ -11,23 +11,35 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 namespace {
 
+// The new folder takes the old one's place in one step (the two names are exchanged), so a
+// kill at any moment leaves a whole Word/ behind; the old one, now under the building name, goes.
 bool replaceFolder(const QString& built, const QString& target, QString& error) {
-    const QString old = target + QStringLiteral(".old");
-    QDir(old).removeRecursively();
-    if (QFileInfo::exists(target) && !QDir().rename(target, old)) {
-        error = QStringLiteral("cannot move %1 aside").arg(target);
+    const QByteArray from = QFile::encodeName(built), to = QFile::encodeName(target);
+    const bool exchanged = QFileInfo::exists(target)
+                               ? ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0
+                               : ::rename(from.constData(), to.constData()) == 0;
+    if (!exchanged) {
+        error = QStringLiteral("cannot move the new dictionary to %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    if (!QDir().rename(built, target)) {
-        QDir().rename(old, target);
-        error = QStringLiteral("cannot move the new dictionary to %1").arg(target);
-        return false;
-    }
-    QDir(old).removeRecursively();
+    QDir(built).removeRecursively();
     return true;
+}
+
+// What a build stopped half way left: its staging folder, and, from builds that moved the old
+// folder aside first, that old folder (put back when it is the only dictionary left).
+void clearLeftovers(const QString& target, const QString& staging) {
+    const QString old = target + QStringLiteral(".old");
+    if (!QFileInfo::exists(target) && QFileInfo(old).isDir()) QDir().rename(old, target);
+    QDir(old).removeRecursively();
+    QDir(staging).removeRecursively();
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QStri
     const DictionaryModel model = builder.build();
 
     const QString staging = QDir::cleanPath(wordDir) + QStringLiteral(".building");
-    QDir(staging).removeRecursively();
+    clearLeftovers(QDir::cleanPath(wordDir), staging);
     if (!QDir().mkpath(staging)) {
         error = QStringLiteral("cannot create %1").arg(staging);
         return false;

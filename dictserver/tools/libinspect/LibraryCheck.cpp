@@ -17,6 +17,7 @@ using Fault = std::optional<QString>;
 
 Fault checkHeader(clsHeadList& list, const QString& path) {
     const clsVersion& h = list.getVersion();
+    if (!list.indexesRead()) return QStringLiteral("block chain: the end marker comes before the two indexes");
     if (h.UseState() != enumEnglish && h.UseState() != enumChinese)
         return QStringLiteral("header: library type %1 is neither 1 (English) nor 2 (Chinese)").arg(h.UseState());
     const int cells = list.fieldCellCount();
@@ -86,6 +87,7 @@ Fault checkTree(BalancedTree& t, const QString& name, const std::unordered_set<i
     const int32_t n = t.Count();
     if (t.LeftChieldID(0) != 0 || t.RightChieldID(0) != 0) return name + QStringLiteral(": node 0 has children");
     const int32_t root = t.lRootID();
+    if (t.storedRoot() != root) return name + QStringLiteral(": root field %1 is not a node").arg(t.storedRoot());
     if ((n == 0) != (root == 0)) return name + QStringLiteral(": root %1 for %2 nodes").arg(root).arg(n);
     auto linkOk = [n](int32_t c) { return c == -1 || (c >= 1 && c <= n); };
     std::unordered_set<int32_t> guids;

@@ -1,6 +1,7 @@
 // The headless reader over a private session bus: the server is activated and serves matching.
 #include "HeadlessFixture.h"
 
+#include "common/MessageBox.h"
 #include "common/bus/PrivateBus.h"
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/service/tests/ServerFolder.h"
@@ -21,4 +22,31 @@ TEST_F(HeadlessFixture, NewDocumentOverThePrivateBus) {
     EXPECT_TRUE(doc.IsMatchChinese(QStringLiteral("quay")));
     EXPECT_TRUE(doc.IsMatchChinese(QStringLiteral("abandoned")));
     EXPECT_FALSE(doc.IsMatchChinese(QStringLiteral("saw")));
+}
+
+// The server dies at a chosen moment of `new --fill-all` (its Nth busy tick): during the
+// connection, the matching or the meanings. The command fails and the good document stays.
+TEST_F(HeadlessFixture, ALostServerFailsTheCommandAndKeepsTheDocument) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 0);
+    QFile good(path("b.QDW"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    for (int tick : {1, 2, 3, 4, 6, 8}) {
+        ServerFolder server({QStringLiteral("QUENVAULT_KILL_AT_TICK=%1").arg(tick)});
+        PrivateBus bus({server.services()});
+        ASSERT_TRUE(bus.isUp());
+        QDBusConnection connection = bus.connect(QStringLiteral("tarnlow"));
+        common::RecordingPresenter messages;
+        QTextStream out(&shown_);
+        HeadlessReader reader([connection](QString& error) -> std::unique_ptr<ServerObject> {
+            return BusServer::create(connection, error);
+        }, out);
+        EXPECT_EQ(reader.run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 1) << "tick " << tick;
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart.")))
+            << "tick " << tick;
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        EXPECT_EQ(good.readAll(), before) << "tick " << tick;
+        good.close();
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,38 @@ TEST_F(DictionaryBuild, RebuildKeepsFixIDsAndFailureKeepsThePreviousFolder) {
     EXPECT_TRUE(error.contains("never closes")) << error.toStdString();
     EXPECT_FALSE(buildDictionary(dir.filePath("absent.csv"), {}, {}, word, report, error));
     EXPECT_EQ(QDir(word).entryList(QDir::Files).size(), 3) << "the previous dictionary stays";
+    EXPECT_EQ(QDir(dir.filePath("bin")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Word"});
+}
+
+// dictbuild killed at each rename in turn (strace injects the kill): a whole dictionary is
+// always left, and the next run clears what the killed one left beside it.
+TEST_F(DictionaryBuild, AKillAtAnyRenameLeavesAWholeDictionary) {
+    BuildReport report;
+    QString error;
+    ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+    const auto wholeDictionary = [&] {
+        clsOrvoWordLibrary english;
+        QString e;
+        return english.LoadData(word + "/language1.lib", e) == 1 && english.Count() == 130 &&
+               QDir(word).entryList(QDir::Files).size() == 3;
+    };
+    bool finished = false;
+    for (int when = 1; !finished && when < 20; ++when) {
+        QProcess build;
+        build.start(QStringLiteral("strace"),
+                    {"-f", "-qq", "-o", "/dev/null", "-e",
+                     QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=%1").arg(when),
+                     QStringLiteral(DICTBUILD_PATH), csv, word});
+        ASSERT_TRUE(build.waitForFinished(60'000));
+        finished = build.exitCode() == 0;
+        EXPECT_TRUE(wholeDictionary()) << "killed at rename " << when;
+    }
+    EXPECT_TRUE(finished);
+    // The state an older build left when killed between its two renames.
+    ASSERT_TRUE(QDir().rename(word, word + ".old"));
+    ASSERT_TRUE(QDir().mkpath(word + ".building"));
+    ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+    EXPECT_TRUE(wholeDictionary());
     EXPECT_EQ(QDir(dir.filePath("bin")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Word"});
 }
 

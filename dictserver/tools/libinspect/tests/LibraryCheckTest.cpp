@@ -71,4 +71,28 @@ TEST_F(LibraryCheck, EachFaultIsNamed) {
     EXPECT_TRUE(checkLibrary(path(QStringLiteral("missing.lib")))->startsWith(QStringLiteral("cannot be loaded")));
 }
 
+// An empty library: the string index head at 622, its node 0 (holding the root field) right after.
+TEST_F(LibraryCheck, AnEmptyLibraryIsCheckedAsClosely) {
+    const QByteArray good = bytesOf(build({}));
+    constexpr int kStringHead = 622, kRootField = kStringHead + 27 + 14;
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"garbage root field", [&](QByteArray& b) { put32(b, kRootField, 12345); }, "string index: root field 12345"},
+        {"first block marked as the end", [](QByteArray& b) { b[kStringHead + 4] = char(0xFF); b[kStringHead + 5] = char(0xFF); },
+         "block chain: the end marker comes before"},
+    };
+    for (const Case& c : cases) {
+        QByteArray b = good;
+        c.damage(b);
+        writeBytes(path(), b);
+        const auto fault = checkLibrary(path());
+        ASSERT_TRUE(fault.has_value()) << c.what;
+        EXPECT_TRUE(fault->startsWith(QString::fromUtf8(c.fault))) << c.what << ": " << fault->toStdString();
+    }
+}
+
 }  // namespace

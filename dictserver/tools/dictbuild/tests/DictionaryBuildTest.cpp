@@ -91,7 +91,7 @@ TEST_F(DictionaryBuild, RebuildKeepsFixIDsAndFailureKeepsThePreviousFolder) {
 TEST_F(DictionaryBuild, AKillAtAnyRenameLeavesAWholeDictionary) {
     BuildReport report;
     QString error;
-    ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+    ASSERT_TRUE(buildDictionary(csv, {}, {}, word, report, error)) << error.toStdString();
     const auto wholeDictionary = [&] {
         clsOrvoWordLibrary english;
         QString e;
@@ -113,7 +113,7 @@ TEST_F(DictionaryBuild, AKillAtAnyRenameLeavesAWholeDictionary) {
     // The state an older build left when killed between its two renames.
     ASSERT_TRUE(QDir().rename(word, word + ".old"));
     ASSERT_TRUE(QDir().mkpath(word + ".building"));
-    ASSERT_TRUE(buildDictionary(csv, {}, word, report, error)) << error.toStdString();
+    ASSERT_TRUE(buildDictionary(csv, {}, {}, word, report, error)) << error.toStdString();
     EXPECT_TRUE(wholeDictionary());
     EXPECT_EQ(QDir(dir.filePath("bin")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Word"});
 }

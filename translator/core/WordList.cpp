@@ -12,7 +12,17 @@ namespace {
 // `& < >` and carriage returns; in a quoted attribute also the quote, tabs and line feeds.
 enum class Place { Text, Attribute };
 
-const char* escaped(char c, Place place) {
+// XML 1.0 allows no other control characters, nor U+FFFE and U+FFFF: a dictionary meaning that
+// holds one would leave a list no XML reader opens. A control becomes a space, the two
+// noncharacters U+FFFD.
+const char* escaped(QByteArrayView rest, Place place, qsizetype& length) {
+    length = 1;
+    const char c = rest.front();
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return " ";
+    if (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF")) {
+        length = 3;
+        return "\xEF\xBF\xBD";
+    }
     switch (c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -31,11 +41,13 @@ const char* escaped(char c, Place place) {
 
 void appendEscaped(QByteArray& out, QByteArrayView utf8, Place place) {
     const char* run = utf8.begin();
-    for (const char* at = run; at != utf8.end(); ++at) {
-        if (const char* entity = escaped(*at, place)) {
+    for (const char* at = run; at != utf8.end();) {
+        qsizetype length = 1;
+        if (const char* entity = escaped(QByteArrayView(at, utf8.end()), place, length)) {
             out.append(run, at - run).append(entity);
-            run = at + 1;
+            run = at + length;
         }
+        at += length;
     }
     out.append(run, utf8.end() - run);
 }

@@ -1,10 +1,13 @@
 #include "WordList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,4 +109,22 @@ bool WordList::save(const QString& path, QString& error) const {
     }
     file.setAutoRemove(false);
     return true;
+}
+
+QString WordList::claimName(const QString& path, QString& error) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = path.chopped(suffix.size());
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? path : stem + u'-' + QString::number(n) + suffix;
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST || n == 100000) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
 }

@@ -106,6 +106,25 @@ TEST(Translator, WritesShortMeaningsAfterKnownWords) {
     EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
 }
 
+// Translations within one second each keep their own list, and each page links to its own.
+TEST(Translator, WordListsOfOneSecondNeverCollide) {
+    TrainerFixture fixture(sampleWords());
+    const QStringList words = {"cat", "book", "happy", "love", "stop"};
+    QStringList paths;
+    for (const QString& word : words) {
+        clsTamsynTransLate translator;
+        translator.clock = [] { return kNoon; };
+        auto p = page("<p>" + word.toUtf8() + "</p>");
+        ASSERT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+        paths += translator.wordListPath();
+        EXPECT_TRUE(p->bodyMarkup().contains("<a href=\"" + paths.last().toUtf8() + "\""));
+    }
+    EXPECT_EQ(paths.first(), fixture.root() + "temp/temp20040303090507.xml");
+    EXPECT_EQ(paths.last(), fixture.root() + "temp/temp20040303090507-5.xml");
+    for (qsizetype i = 0; i < words.size(); ++i)
+        EXPECT_TRUE(readAll(paths[i]).contains("<eng>" + words[i].toUtf8() + "</eng>")) << paths[i].toStdString();
+}
+
 // The trace copy is the rewritten body in the code page, whatever the previous request left.
 TEST(Translator, TraceCopyHoldsTheLastBodyOnly) {
     TrainerFixture fixture(sampleWords());

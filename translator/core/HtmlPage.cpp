@@ -308,6 +308,25 @@ QByteArray dump(const std::function<void(xmlOutputBufferPtr)>& write) {
 
 }  // namespace
 
+bool HtmlPage::isPage(QByteArrayView bytes) {
+    if (!bytes.trimmed().startsWith("<?xml")) return true;
+    for (qsizetype at = 0; (at = bytes.indexOf('<', at)) >= 0;) {
+        const QByteArrayView rest = bytes.sliced(at);
+        if (rest.startsWith("<!--")) {
+            at = bytes.indexOf("-->", at + 4);
+            if (at < 0) return false;
+        } else if (rest.size() > 1 && isAsciiAlpha(rest[1])) {
+            qsizetype end = 1;
+            while (end < rest.size() && !isTagSpace(rest[end]) && rest[end] != '/' && rest[end] != '>') ++end;
+            QByteArrayView name = rest.sliced(1, end - 1);
+            name = name.sliced(name.lastIndexOf(':') + 1);  // a prefixed root, as in <h:html>
+            return name.compare("html", Qt::CaseInsensitive) == 0;
+        }
+        ++at;
+    }
+    return false;
+}
+
 std::unique_ptr<HtmlPage> HtmlPage::fromHtml(QByteArrayView html, QString& error) {
     if (html.trimmed().isEmpty()) {
         error = QStringLiteral("the page is empty");

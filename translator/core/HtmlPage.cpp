@@ -479,7 +479,18 @@ std::vector<HtmlPage::Node> HtmlPage::parseFragment(const QString& markup) {
     Node html = xmlDocGetRootElement(fragment);
     for (Node part = html ? html->children : nullptr; part; part = part->next) {
         if (!isNamed(part, "body") && !isNamed(part, "head")) continue;
-        for (Node child = part->children; child; child = child->next) nodes.push_back(xmlDocCopyNode(child, doc_, 1));
+        // A text pass's outline is hundreds of thousands of nodes: they move into the page
+        // rather than being copied, unless their names live in the fragment's own dictionary.
+        for (Node child = part->children, next; child; child = next) {
+            next = child->next;
+            if (fragment->dict == doc_->dict) {
+                xmlUnlinkNode(child);
+                xmlSetTreeDoc(child, doc_);
+                nodes.push_back(child);
+            } else {
+                nodes.push_back(xmlDocCopyNode(child, doc_, 1));
+            }
+        }
     }
     xmlFreeDoc(fragment);
     return nodes;

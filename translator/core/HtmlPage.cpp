@@ -63,7 +63,8 @@ public:
     QByteArray run() {
         while (at_ < in_.size()) {
             if (in_[at_] != '<') {
-                copy(at_ + 1);
+                const qsizetype lt = in_.indexOf('<', at_);
+                copy(lt < 0 ? in_.size() : lt);
             } else if (startsWith("<!--")) {
                 comment();
             } else if (startsWithNoCase("<!doctype")) {

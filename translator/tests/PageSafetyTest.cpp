@@ -112,3 +112,18 @@ TEST(PageSafety, PageComesOutWholeOrIsRefused) {
         EXPECT_TRUE(QString::fromUtf8(p->toHtml()).contains(u"title=\"x\uFFFDy\"")) << c.what;
     }
 }
+
+// A script or style sheet runs to its own end tag; end tags of other elements in its text stay.
+TEST(PageSafety, ScriptsAndStylesKeepTheirText) {
+    const QByteArray texts[] = {
+        "<script>document.write(\"<b>x</b>\");</script>",
+        "<script>var s = '<!x <img src=x onerror=alert(1)>>' + '</' + 'script>';</script>",
+        "<style>p::after { content: \"</p>\" }</style>",
+    };
+    for (const QByteArray& text : texts) {
+        QString error;
+        auto page = HtmlPage::fromHtml(wrapped(text + "<p>cat</p>"), error);
+        ASSERT_TRUE(page) << error.toStdString();
+        EXPECT_TRUE(page->toHtml().contains(text)) << text.toStdString();
+    }
+}

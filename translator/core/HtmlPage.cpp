@@ -140,27 +140,42 @@ private:
         } else if (!isAsciiAlpha(in_[at_ + 2])) {
             bogusComment(at_ + 2);
         } else {
-            copy(tagEnd());
+            copyTag(at_ + 2);
         }
     }
 
-    // Past the `>` that ends the tag at `at_`, a quoted attribute value holding any `>`.
-    qsizetype tagEnd() const {
-        qsizetype i = at_ + 1;
-        while (i < in_.size() && in_[i] != '>') {
-            if (in_[i] == '=') {
+    // Copies the tag at `at_` through its `>`, from `from` on as attributes, whose values in
+    // quotes may hold `>`. An attribute whose name holds a quote or `<` is left out: a browser
+    // keeps that name, libxml2 would cut it into another.
+    void copyTag(qsizetype from) {
+        const qsizetype n = in_.size();
+        qsizetype i = from;
+        while (i < n && in_[i] != '>') {
+            if (isTagSpace(in_[i]) || in_[i] == '/') {
                 ++i;
-                while (i < in_.size() && isTagSpace(in_[i])) ++i;
-                if (i < in_.size() && (in_[i] == '"' || in_[i] == '\'')) {
-                    const qsizetype close = in_.indexOf(in_[i], i + 1);
-                    if (close < 0) return in_.size();
-                    i = close + 1;
+                continue;
+            }
+            const qsizetype nameBegin = i++;  // a leading `=` is part of the name
+            while (i < n && !isTagSpace(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=') ++i;
+            const QByteArrayView name = in_.sliced(nameBegin, i - nameBegin);
+            qsizetype j = i;
+            while (j < n && isTagSpace(in_[j])) ++j;
+            if (j < n && in_[j] == '=') {
+                for (++j; j < n && isTagSpace(in_[j]);) ++j;
+                if (j < n && (in_[j] == '"' || in_[j] == '\'')) {
+                    const qsizetype close = in_.indexOf(in_[j], j + 1);
+                    j = close < 0 ? n : close + 1;
+                } else {
+                    while (j < n && !isTagSpace(in_[j]) && in_[j] != '>') ++j;
                 }
-            } else {
-                ++i;
+                i = j;
+            }
+            if (name.contains('"') || name.contains('\'') || name.contains('<')) {
+                copy(nameBegin);
+                at_ = i;
             }
         }
-        return std::min(i + 1, in_.size());
+        copy(std::min(i + 1, n));
     }
 
     static Content contentOf(QByteArrayView name) {
@@ -177,7 +192,7 @@ private:
         while (nameEnd < in_.size() && !isTagSpace(in_[nameEnd]) && in_[nameEnd] != '/' && in_[nameEnd] != '>')
             ++nameEnd;
         const QByteArray name = in_.sliced(at_ + 1, nameEnd - at_ - 1).toByteArray();
-        copy(tagEnd());
+        copyTag(nameEnd);
         const Content content = contentOf(name);
         if (content == Content::Markup) return;
         qsizetype end = in_.size();

@@ -19,9 +19,10 @@ int usage() {
     return 2;
 }
 
-// A word list handed in by mistake is an XML document, and the translator says so.
+// A word list handed in by mistake is an XML document, and the translator says so; an XHTML
+// page is a page.
 std::unique_ptr<DomObject> openDocument(const QString& path, const QByteArray& bytes, QString& error) {
-    if (bytes.trimmed().startsWith("<?xml")) {
+    if (!HtmlPage::isPage(bytes)) {
         auto xml = std::make_unique<XmlDocument>();
         if (xml->load(path, error)) return xml;
         return nullptr;

@@ -1,13 +1,17 @@
 #include "HtmlPage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QByteArrayView>
 #include <libxml/HTMLtree.h>
 #include <libxml/xmlsave.h>
 
 namespace {
 
-constexpr int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+// RECOVER: a script runs to its own end tag, not to the first end tag of any name in it.
+// HUGE: no stop at 256 levels of nesting (kMaxDepth is ours).
+constexpr int kParseOptions =
+    HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_RECOVER | XML_PARSE_HUGE;
 
 // Every element of a page is asked this several times a request; most differ from `name`
 // (lower case) in their first letter, and need no call.
@@ -42,6 +46,205 @@ const char* encodingFor(QByteArrayView html) {
         return gbFamily.contains(match.captured(1).toLower()) ? "GB18030" : nullptr;
     }
     return html.isValidUtf8() ? "UTF-8" : nullptr;
+}
+
+bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// libxml2's HTML parser reads some junk as markup where a browser reads a comment or text
+// (`<![CDATA[`, `<!x`, `<?`, `</ x`, markup inside a title), and a NUL byte ends its input. The
+// page is rewritten as a browser tokenizes it first: a bogus comment becomes a comment, a `<` that
+// starts no tag becomes `&lt;`, the text of elements whose content is not markup has its `<`
+// escaped, and a NUL becomes U+FFFD in the page's encoding (`nul`).
+class BrowserReading {
+public:
+    BrowserReading(QByteArrayView in, QByteArrayView nul) : in_(in), nul_(nul) { out_.reserve(in.size() + 64); }
+
+    QByteArray run() {
+        while (at_ < in_.size()) {
+            if (in_[at_] != '<') {
+                const qsizetype lt = in_.indexOf('<', at_);
+                copy(lt < 0 ? in_.size() : lt);
+            } else if (startsWith("<!--")) {
+                comment();
+            } else if (startsWithNoCase("<!doctype")) {
+                copy(to('>'));
+            } else if (startsWith("<!")) {
+                bogusComment(at_ + 2);
+            } else if (startsWith("<?")) {
+                bogusComment(at_ + 1);
+            } else if (startsWith("</")) {
+                endTag();
+            } else if (at_ + 1 < in_.size() && isAsciiAlpha(in_[at_ + 1])) {
+                startTag();
+            } else {
+                out_ += "&lt;";
+                ++at_;
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    enum class Content { Markup, Raw, Text, TextToEnd };
+
+    bool startsWith(QByteArrayView s) const { return in_.sliced(at_).startsWith(s); }
+    bool startsWithNoCase(QByteArrayView s) const {
+        return in_.size() - at_ >= s.size() && qstrnicmp(in_.data() + at_, s.data(), s.size()) == 0;
+    }
+    // Just past the next `c`, or the end.
+    qsizetype to(char c) const {
+        const qsizetype found = in_.indexOf(c, at_);
+        return found < 0 ? in_.size() : found + 1;
+    }
+    void append(QByteArrayView part) {
+        for (qsizetype nul; (nul = part.indexOf('\0')) >= 0; part = part.sliced(nul + 1))
+            out_.append(part.first(nul)).append(nul_);
+        out_.append(part);
+    }
+    void copy(qsizetype end) {
+        append(in_.sliced(at_, end - at_));
+        at_ = end;
+    }
+    void asComment(qsizetype begin, qsizetype end, qsizetype next) {
+        out_ += "<!--";
+        append(in_.sliced(begin, end - begin));
+        out_ += "-->";
+        at_ = next;
+    }
+
+    // Ends at `-->`, `--!>`, or at once as `<!-->` and `<!--->`.
+    void comment() {
+        const qsizetype begin = at_ + 4;
+        for (const QByteArrayView abrupt : {QByteArrayView(">"), QByteArrayView("->")})
+            if (in_.sliced(begin).startsWith(abrupt)) return asComment(begin, begin, begin + abrupt.size());
+        for (qsizetype dashes = begin; (dashes = in_.indexOf("--", dashes)) >= 0; ++dashes) {
+            for (const QByteArrayView close : {QByteArrayView("-->"), QByteArrayView("--!>")})
+                if (in_.sliced(dashes).startsWith(close)) return asComment(begin, dashes, dashes + close.size());
+        }
+        asComment(begin, in_.size(), in_.size());
+    }
+
+    void bogusComment(qsizetype begin) {
+        const qsizetype end = in_.indexOf('>', begin);
+        if (end < 0) return asComment(begin, in_.size(), in_.size());
+        asComment(begin, end, end + 1);
+    }
+
+    void endTag() {
+        if (at_ + 2 == in_.size()) {
+            out_ += "&lt;/";
+            at_ += 2;
+        } else if (in_[at_ + 2] == '>') {
+            at_ += 3;  // `</>` is nothing
+        } else if (!isAsciiAlpha(in_[at_ + 2])) {
+            bogusComment(at_ + 2);
+        } else {
+            copyTag(at_ + 2);
+        }
+    }
+
+    // Copies the tag at `at_` through its `>`, from `from` on as attributes, whose values in
+    // quotes may hold `>`. An attribute whose name holds a quote or `<` is left out: a browser
+    // keeps that name, libxml2 would cut it into another.
+    void copyTag(qsizetype from) {
+        const qsizetype n = in_.size();
+        qsizetype i = from;
+        while (i < n && in_[i] != '>') {
+            if (isTagSpace(in_[i]) || in_[i] == '/') {
+                ++i;
+                continue;
+            }
+            const qsizetype nameBegin = i++;  // a leading `=` is part of the name
+            while (i < n && !isTagSpace(in_[i]) && in_[i] != '/' && in_[i] != '>' && in_[i] != '=') ++i;
+            const QByteArrayView name = in_.sliced(nameBegin, i - nameBegin);
+            qsizetype j = i;
+            while (j < n && isTagSpace(in_[j])) ++j;
+            if (j < n && in_[j] == '=') {
+                for (++j; j < n && isTagSpace(in_[j]);) ++j;
+                if (j < n && (in_[j] == '"' || in_[j] == '\'')) {
+                    const qsizetype close = in_.indexOf(in_[j], j + 1);
+                    j = close < 0 ? n : close + 1;
+                } else {
+                    while (j < n && !isTagSpace(in_[j]) && in_[j] != '>') ++j;
+                }
+                i = j;
+            }
+            if (name.contains('"') || name.contains('\'') || name.contains('<')) {
+                copy(nameBegin);
+                at_ = i;
+            }
+        }
+        copy(std::min(i + 1, n));
+    }
+
+    static Content contentOf(QByteArrayView name) {
+        const auto is = [&](const char* n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+        if (is("script") || is("style")) return Content::Raw;
+        if (is("title") || is("textarea") || is("xmp") || is("iframe") || is("noembed") || is("noframes"))
+            return Content::Text;
+        if (is("plaintext")) return Content::TextToEnd;
+        return Content::Markup;
+    }
+
+    void startTag() {
+        qsizetype nameEnd = at_ + 1;
+        while (nameEnd < in_.size() && !isTagSpace(in_[nameEnd]) && in_[nameEnd] != '/' && in_[nameEnd] != '>')
+            ++nameEnd;
+        const QByteArray name = in_.sliced(at_ + 1, nameEnd - at_ - 1).toByteArray();
+        copyTag(nameEnd);
+        const Content content = contentOf(name);
+        if (content == Content::Markup) return;
+        qsizetype end = in_.size();
+        if (content != Content::TextToEnd) {
+            // The element's own end tag, as `</name` then a space, `/` or `>`.
+            const QByteArray close = "</" + name;
+            for (qsizetype i = at_; (i = indexOfNoCase(close, i)) >= 0; ++i) {
+                const qsizetype after = i + close.size();
+                if (after == in_.size() || isTagSpace(in_[after]) || in_[after] == '/' || in_[after] == '>') {
+                    end = i;
+                    break;
+                }
+            }
+        }
+        if (content == Content::Raw) return copy(end);
+        for (qsizetype lt; (lt = in_.sliced(at_, end - at_).indexOf('<')) >= 0;) {
+            copy(at_ + lt);
+            out_ += "&lt;";
+            ++at_;
+        }
+        copy(end);
+    }
+
+    qsizetype indexOfNoCase(QByteArrayView what, qsizetype from) const {
+        for (qsizetype i = from; (i = in_.indexOf('<', i)) >= 0; ++i)
+            if (in_.size() - i >= what.size() && qstrnicmp(in_.data() + i, what.data(), what.size()) == 0) return i;
+        return -1;
+    }
+
+    QByteArrayView in_, nul_;
+    QByteArray out_;
+    qsizetype at_ = 0;
+};
+
+// The page's walks recurse once a level; far beyond any real page, and far within the stack.
+constexpr int kMaxDepth = 4096;
+
+int depthOf(xmlNode* root) {
+    int depth = 0, deepest = 0;
+    for (xmlNode* node = root; node;) {
+        if (node->children && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (node && !node->next && node != root) {
+            node = node->parent;
+            --depth;
+        }
+        node = node == root || !node ? nullptr : node->next;
+    }
+    return deepest;
 }
 
 bool isText(xmlNode* node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
@@ -121,15 +324,55 @@ QByteArray dump(const std::function<void(xmlOutputBufferPtr)>& write) {
 
 }  // namespace
 
+bool HtmlPage::isPage(QByteArrayView bytes) {
+    if (!bytes.trimmed().startsWith("<?xml")) return true;
+    for (qsizetype at = 0; (at = bytes.indexOf('<', at)) >= 0;) {
+        const QByteArrayView rest = bytes.sliced(at);
+        if (rest.startsWith("<!--")) {
+            at = bytes.indexOf("-->", at + 4);
+            if (at < 0) return false;
+        } else if (rest.size() > 1 && isAsciiAlpha(rest[1])) {
+            qsizetype end = 1;
+            while (end < rest.size() && !isTagSpace(rest[end]) && rest[end] != '/' && rest[end] != '>') ++end;
+            QByteArrayView name = rest.sliced(1, end - 1);
+            name = name.sliced(name.lastIndexOf(':') + 1);  // a prefixed root, as in <h:html>
+            return name.compare("html", Qt::CaseInsensitive) == 0;
+        }
+        ++at;
+    }
+    return false;
+}
+
 std::unique_ptr<HtmlPage> HtmlPage::fromHtml(QByteArrayView html, QString& error) {
     if (html.trimmed().isEmpty()) {
         error = QStringLiteral("the page is empty");
         return nullptr;
     }
-    xmlDocPtr doc = htmlReadMemory(html.data(), int(html.size()), nullptr, encodingFor(html), kParseOptions);
-    if (!doc || !xmlDocGetRootElement(doc)) {
+    const char* encoding = encodingFor(html);
+    const QByteArrayView nul = !encoding                      ? QByteArrayView("&#xFFFD;")
+                               : qstrcmp(encoding, "UTF-8") == 0 ? QByteArrayView("\xEF\xBF\xBD")
+                                                                 : QByteArrayView("\x84\x31\xA4\x37");
+    const QByteArray source = BrowserReading(html, nul).run();
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
+    if (!context) {
+        error = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    xmlDocPtr doc = htmlCtxtReadMemory(context, source.constData(), int(source.size()), nullptr, encoding, kParseOptions);
+    // A stopped parser (too deep a nesting, say) leaves the rest of the page out.
+    const bool stopped = context->disableSAX != 0;
+    const QString reason = context->lastError.message ? fromXml(BAD_CAST context->lastError.message).trimmed() : QString();
+    const int line = context->lastError.line;
+    htmlFreeParserCtxt(context);
+    if (!doc || !xmlDocGetRootElement(doc) || stopped) {
         if (doc) xmlFreeDoc(doc);
-        error = QStringLiteral("the page could not be parsed as HTML");
+        error = stopped ? QStringLiteral("the page could not be read whole: line %1: %2").arg(line).arg(reason)
+                        : QStringLiteral("the page could not be parsed as HTML");
+        return nullptr;
+    }
+    if (depthOf(xmlDocGetRootElement(doc)) > kMaxDepth) {
+        xmlFreeDoc(doc);
+        error = QStringLiteral("the page could not be read whole: it nests elements more than %1 levels deep").arg(kMaxDepth);
         return nullptr;
     }
     return std::unique_ptr<HtmlPage>(new HtmlPage(doc));
@@ -252,7 +495,18 @@ std::vector<HtmlPage::Node> HtmlPage::parseFragment(const QString& markup) {
     Node html = xmlDocGetRootElement(fragment);
     for (Node part = html ? html->children : nullptr; part; part = part->next) {
         if (!isNamed(part, "body") && !isNamed(part, "head")) continue;
-        for (Node child = part->children; child; child = child->next) nodes.push_back(xmlDocCopyNode(child, doc_, 1));
+        // A text pass's outline is hundreds of thousands of nodes: they move into the page
+        // rather than being copied, unless their names live in the fragment's own dictionary.
+        for (Node child = part->children, next; child; child = next) {
+            next = child->next;
+            if (fragment->dict == doc_->dict) {
+                xmlUnlinkNode(child);
+                xmlSetTreeDoc(child, doc_);
+                nodes.push_back(child);
+            } else {
+                nodes.push_back(xmlDocCopyNode(child, doc_, 1));
+            }
+        }
     }
     xmlFreeDoc(fragment);
     return nodes;

@@ -35,6 +35,9 @@ public:
         void appendInnerText(const Descendant& entry, QByteArray& out) const;
     };
 
+    // Whether the bytes hold a page: anything that does not start as XML, and XML whose root
+    // element is `html` (XHTML) rather than another document (a word list, say).
+    static bool isPage(QByteArrayView bytes);
     // Null with `error` set when the bytes hold no page at all.
     static std::unique_ptr<HtmlPage> fromHtml(QByteArrayView html, QString& error);
     ~HtmlPage() override;

@@ -1,10 +1,13 @@
 #include "WordList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,7 +15,17 @@ namespace {
 // `& < >` and carriage returns; in a quoted attribute also the quote, tabs and line feeds.
 enum class Place { Text, Attribute };
 
-const char* escaped(char c, Place place) {
+// XML 1.0 allows no other control characters, nor U+FFFE and U+FFFF: a dictionary meaning that
+// holds one would leave a list no XML reader opens. A control becomes a space, the two
+// noncharacters U+FFFD.
+const char* escaped(QByteArrayView rest, Place place, qsizetype& length) {
+    length = 1;
+    const char c = rest.front();
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return " ";
+    if (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF")) {
+        length = 3;
+        return "\xEF\xBF\xBD";
+    }
     switch (c) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -31,11 +44,13 @@ const char* escaped(char c, Place place) {
 
 void appendEscaped(QByteArray& out, QByteArrayView utf8, Place place) {
     const char* run = utf8.begin();
-    for (const char* at = run; at != utf8.end(); ++at) {
-        if (const char* entity = escaped(*at, place)) {
+    for (const char* at = run; at != utf8.end();) {
+        qsizetype length = 1;
+        if (const char* entity = escaped(QByteArrayView(at, utf8.end()), place, length)) {
             out.append(run, at - run).append(entity);
-            run = at + 1;
+            run = at + length;
         }
+        at += length;
     }
     out.append(run, utf8.end() - run);
 }
@@ -94,4 +109,22 @@ bool WordList::save(const QString& path, QString& error) const {
     }
     file.setAutoRemove(false);
     return true;
+}
+
+QString WordList::claimName(const QString& path, QString& error) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString stem = path.chopped(suffix.size());
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? path : stem + u'-' + QString::number(n) + suffix;
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST || n == 100000) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
 }

@@ -18,6 +18,10 @@ public:
     // disk first: the list is a scratch file that every translation makes again. False with
     // `error` when that fails.
     bool save(const QString& path, QString& error) const;
+    // Creates an empty file at `path`, or when that name is taken at the first free one with
+    // "-2", "-3", ... before its suffix, and returns its path; empty with `error` when none can
+    // be made. O_EXCL: two translations in the same second never get one name.
+    static QString claimName(const QString& path, QString& error);
 
 private:
     // The file in order; an empty list has an empty root.

@@ -54,10 +54,12 @@ cWordChinese cDBChinese::FindInTable(qint32 id) const {
             if (pos >= 1 && ((idAt(pos - 1) < id && id < current) ||
                              (pos + 1 < n && current < id && id < idAt(pos + 1))))
                 return {};
-            const qint32 diff = std::abs(current - id);
-            const qint32 step = diff <= 10 ? 1 : diff;
-            pos = current > id ? pos - step : pos + step;
-            if (pos < 0 || pos >= n) return {};
+            // Ids anywhere in the 32-bit range: their difference needs 64 bits.
+            const qint64 diff = std::abs(qint64(current) - id);
+            const qint64 step = diff <= 10 ? 1 : diff;
+            const qint64 next = current > id ? pos - step : pos + step;
+            if (next < 0 || next >= n) return {};
+            pos = qint32(next);
         }
     }
     return {id, orvo::readText(data_.constData() + qsizetype(pos) * orvo::kMeaningRecord + 4,

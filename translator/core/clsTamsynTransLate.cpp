@@ -85,6 +85,7 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
         checkStep = 1;
         sXMLPath = sSystemRoot + QStringLiteral("temp/temp") + clock().toString(QStringLiteral("yyyyMMddhhmmss")) +
                    QStringLiteral(".xml");
+        xmlPathClaimed_ = false;
         sIniFile = sSystemRoot + QStringLiteral("WordWispon.ini");
         if (!QFileInfo(sIniFile).isFile()) {
             ErrorStr_ = QStringLiteral("没有检查到") + kWispen +
@@ -215,10 +216,20 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
     if (QStringView(newText) != text) page.setInnerText(node, newText);
 }
 
+bool clsTamsynTransLate::saveList(QString& error) {
+    if (!xmlPathClaimed_) {
+        QDir().mkpath(QFileInfo(sXMLPath).absolutePath());
+        const QString claimed = WordList::claimName(sXMLPath, error);
+        if (claimed.isEmpty()) return false;
+        sXMLPath = claimed;
+        xmlPathClaimed_ = true;
+    }
+    return wordList_->save(sXMLPath, error);
+}
+
 bool clsTamsynTransLate::saveWordList() {
-    QDir().mkpath(QFileInfo(sXMLPath).absolutePath());
     QString error;
-    if (wordList_->save(sXMLPath, error)) return true;
+    if (saveList(error)) return true;
     ErrorStr_ = QStringLiteral("在保存动态数据时出错，你将不能使用查询功能:") + error;
     return false;
 }
@@ -253,7 +264,7 @@ bool clsTamsynTransLate::outputAll(HtmlPage& page, const std::vector<HtmlPage::N
         return finishPage(page, Pass::All, saveWordList(), {});
     } catch (const std::exception& e) {
         QString error;
-        const bool saved = wordList_ && wordList_->save(sXMLPath, error);
+        const bool saved = wordList_ && saveList(error);
         if (wordList_ && !saved)
             common::showMessage(QStringLiteral("在保存动态数据时出错，你将不能使用查询功能:") + error,
                                 common::MsgIcon::Information);

@@ -53,6 +53,8 @@ private:
     void startOutput(HtmlPage& page);
     void TranslateElement(HtmlPage& page, HtmlPage::Node node, Pass pass, Progress& progress, bool reportTokens);
     bool saveWordList();
+    // Saves under sXMLPath, a name this request made its own on its first save.
+    bool saveList(QString& error);
     bool finishPage(HtmlPage& page, Pass pass, bool saved, const QString& outline);
 
     std::unique_ptr<WordList> wordList_;  // grows over the requests of this object
@@ -60,6 +62,7 @@ private:
     QHash<QString, clsItem> colWordCache;
     SpellingCache spellingCache_;
     QString sIniFile, sSystemLibrary, sSystemRoot, sXMLPath, sXSLPath;
+    bool xmlPathClaimed_ = false;
     cUser oUser;
     std::unique_ptr<cWordSearch> oWordSearch;
     ClsINI oIni;

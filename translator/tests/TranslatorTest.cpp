@@ -59,6 +59,32 @@ TEST(Translator, RejectsWhatIsNoPage) {
     EXPECT_EQ(translator.Verison(), "1.0.2");
 }
 
+// An XHTML page starts as XML does; its root element tells it from a word list.
+TEST(Translator, TellsXhtmlPagesFromOtherXml) {
+    const QByteArray xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+                             "Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n<html "
+                             "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body><p>cat</p></body></html>";
+    const struct {
+        QByteArray bytes;
+        bool page;
+    } cases[] = {
+        {xhtml, true},
+        {"<html><body>cat</body></html>", true},
+        {"  <?xml version='1.0'?><!-- <html> --><?xml-stylesheet href='a'?><Pagecraft><Word eng='html'/></Pagecraft>", false},
+        {"<?xml version='1.0'?><h:html xmlns:h='http://www.w3.org/1999/xhtml'/>", true},
+        {"<?xml version='1.0'?><!-- <html>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HtmlPage::isPage(c.bytes), c.page) << c.bytes.toStdString();
+
+    TrainerFixture fixture(sampleWords());
+    QString error;
+    auto p = HtmlPage::fromHtml(xhtml, error);
+    ASSERT_TRUE(p) << error.toStdString();
+    clsTamsynTransLate translator;
+    ASSERT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+    EXPECT_EQ(translatedText(*p), "<p>cat(猫)</p>");
+}
+
 TEST(Translator, DictionaryCheckFailures) {
     TrainerFixture fixture(sampleWords());
     const QString ini = fixture.root() + "WordWispon.ini";
@@ -104,6 +130,25 @@ TEST(Translator, WritesShortMeaningsAfterKnownWords) {
     EXPECT_EQ(translator.wordListPath(), fixture.root() + "temp/temp20040303090507.xml");
     EXPECT_TRUE(QFile::exists(translator.wordListPath()));
     EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
+}
+
+// Translations within one second each keep their own list, and each page links to its own.
+TEST(Translator, WordListsOfOneSecondNeverCollide) {
+    TrainerFixture fixture(sampleWords());
+    const QStringList words = {"cat", "book", "happy", "love", "stop"};
+    QStringList paths;
+    for (const QString& word : words) {
+        clsTamsynTransLate translator;
+        translator.clock = [] { return kNoon; };
+        auto p = page("<p>" + word.toUtf8() + "</p>");
+        ASSERT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+        paths += translator.wordListPath();
+        EXPECT_TRUE(p->bodyMarkup().contains("<a href=\"" + paths.last().toUtf8() + "\""));
+    }
+    EXPECT_EQ(paths.first(), fixture.root() + "temp/temp20040303090507.xml");
+    EXPECT_EQ(paths.last(), fixture.root() + "temp/temp20040303090507-5.xml");
+    for (qsizetype i = 0; i < words.size(); ++i)
+        EXPECT_TRUE(readAll(paths[i]).contains("<eng>" + words[i].toUtf8() + "</eng>")) << paths[i].toStdString();
 }
 
 // The trace copy is the rewritten body in the code page, whatever the previous request left.

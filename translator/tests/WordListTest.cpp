@@ -2,6 +2,7 @@
 #include "WordList.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -53,5 +54,31 @@ TEST(WordList, SameBytesAsLibxml2Writes) {
         WordList list(xsl);
         for (const Entry& e : c.entries) list.AddWordToList(e.word, e.meaning);
         EXPECT_EQ(list.toXml().toStdString(), savedByLibxml2(xsl, c.entries).toStdString()) << c.what;
+    }
+}
+
+// A meaning may hold characters XML 1.0 forbids; the saved list must still be XML.
+TEST(WordList, ForbiddenCharactersNeverReachTheList) {
+    const struct {
+        QString meaning, kept;
+    } cases[] = {
+        {QStringLiteral("n.\x0B猫"), QStringLiteral("n. 猫")},
+        {QStringLiteral("\x01\x08\x0C\x1F"), QStringLiteral("    ")},
+        {QStringLiteral("a\tb\nc") + QChar(0xFFFE) + QChar(0xFFFF), QStringLiteral("a\tb\nc\uFFFD\uFFFD")},
+    };
+    for (const auto& c : cases) {
+        WordList list(QStringLiteral("/x.xsl"));
+        list.AddWordToList(QStringLiteral("cat\x0B"), c.meaning);
+        const QByteArray xml = list.toXml();
+        xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_TRUE(doc) << xml.toStdString();
+        const xmlNodePtr word = xmlDocGetRootElement(doc)->children;
+        xmlChar* chinese = xmlNodeGetContent(word->last);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(chinese)), c.kept);
+        xmlChar* eng = xmlGetProp(word, BAD_CAST "eng");
+        EXPECT_STREQ(reinterpret_cast<const char*>(eng), "cat ");
+        xmlFree(eng);
+        xmlFree(chinese);
+        xmlFreeDoc(doc);
     }
 }

@@ -23,16 +23,28 @@ QString book() {
     return text;
 }
 
-clsSearchWord& dictionary() {
-    static clsSearchWord search([] {
+// What the benchmarks share lives in main and goes before the program's own globals do: the
+// dictionary holds Qt SQL connections, which must close before Qt SQL's globals are gone.
+struct Shared {
+    clsSearchWord search{[] {
         clsSearchWord::Hooks h;
         h.createServer = [](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(QStringLiteral(WORD_DIR)); };
         h.terminate = [](int) {};
         return h;
-    }());
-    static bool started = (search.Start(), true);
-    (void)started;
-    return search;
+    }()};
+    bool started = false;
+    clsDocument doc;
+    bool filled = false;
+    QTemporaryDir dir;
+};
+Shared* shared = nullptr;
+
+clsSearchWord& dictionary() {
+    if (!shared->started) {
+        shared->search.Start();
+        shared->started = true;
+    }
+    return shared->search;
 }
 
 void tokenized(clsDocument& doc) {
@@ -80,8 +92,8 @@ BENCHMARK(fillEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A matched and filled document, made once.
 clsDocument& filled() {
-    static clsDocument doc;
-    static bool made = [] {
+    clsDocument& doc = shared->doc;
+    if (!shared->filled) {
         tokenized(doc);
         doc.setDictionary(&dictionary());
         doc.MatchEnglish(true);
@@ -90,16 +102,12 @@ clsDocument& filled() {
         QString text;
         while (auto page = pager.getNextWordList(text))
             if (page->empty()) break;
-        return true;
-    }();
-    (void)made;
+        shared->filled = true;
+    }
     return doc;
 }
 
-QTemporaryDir& folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
+QTemporaryDir& folder() { return shared->dir; }
 
 void save(benchmark::State& state) {
     clsDocument& doc = filled();
@@ -165,4 +173,11 @@ BENCHMARK(readSameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    shared = new Shared;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete shared;
+    return 0;
+}

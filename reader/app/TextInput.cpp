@@ -26,6 +26,8 @@ QString decode(const QByteArray& bytes) {
             if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         } else if (c == u'\n') {
             out += QStringLiteral("\r\n");
+        } else if (c == QChar(0x2019) && i > 0 && text[i - 1].isLetter() && i + 1 < text.size() && text[i + 1].isLetter()) {
+            out += u'\'';
         } else {
             out += c;
         }
@@ -43,8 +45,27 @@ bool readText(const QString& path, QString& text, QString& error) {
         error = QStringLiteral("%1 is larger than %2 MiB").arg(path).arg(kMaxBytes / 1024 / 1024);
         return false;
     }
-    text = decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (looksBinary(bytes)) {
+        error = QStringLiteral("%1 is not a text file; tarnlow reads UTF-8 or GB18030 text").arg(path);
+        return false;
+    }
+    text = decode(bytes);
     return true;
+}
+
+bool looksBinary(QByteArrayView bytes) {
+    qsizetype controls = 0;
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c == 0) return true;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+    }
+    return controls * 100 > bytes.size();
 }
 
 }  // namespace textinput

@@ -7,6 +7,7 @@
 #include "reader/core/PaddedReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
@@ -79,10 +80,23 @@ QString escapeXmlText(const QString& text) {
     return common::trimSpaces(s);
 }
 
-// Through a new file renamed over the old one: a failure leaves the previous file whole.
+// Through a new file renamed over the old one: a failure leaves the previous file whole. A device
+// (a terminal, /dev/full) cannot be renamed over and is written directly. The reason is taken
+// when the failure happens: closing the file afterwards would reset it to "Unknown error".
 bool writeFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile device(path);
+        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && write(device)) return true;
+        error = device.errorString();
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    if (!file.commit()) {
         error = file.errorString();
         return false;
     }

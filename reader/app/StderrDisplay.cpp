@@ -1,15 +1,29 @@
 #include "reader/app/StderrDisplay.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 
-StderrDisplay::StderrDisplay() { sinceLast_.start(); }
+StderrDisplay::StderrDisplay(Writer write, qint64 gapMs)
+    : write_(write ? std::move(write)
+                   : Writer([](const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); })),
+      gapMs_(gapMs) {
+    sinceLast_.start();
+}
 
 void StderrDisplay::setCaption(const QString& text) {
-    if (text == last_) return;
-    // Percentages change with every row; a step's other texts always show.
-    const bool running = text.endsWith(u'%') || text.contains(QStringLiteral("% "));
-    if (running && sinceLast_.elapsed() < 250 && !text.endsWith(QStringLiteral(" 100%"))) return;
-    last_ = text;
+    if (text.isEmpty() || written_.contains(text)) return;
+    static const QRegularExpression percentage(QStringLiteral("(\\d{1,3})\\s*%"));
+    const QRegularExpressionMatch m = percentage.match(text);
+    if (m.hasMatch()) {
+        const QString step = text.left(m.capturedStart());
+        const int percent = m.captured(1).toInt();
+        if (step == step_ && percent <= percent_) return;
+        const bool first = step != step_;
+        step_ = step;
+        percent_ = percent;
+        if (!first && percent < 100 && sinceLast_.elapsed() < gapMs_) return;
+    }
+    written_.insert(text);
     sinceLast_.restart();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    write_(text);
 }

@@ -1,6 +1,7 @@
 #include "reader/app/TextInput.h"
 
 #include "common/Gb18030.h"
+#include "common/TextRules.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -50,22 +51,12 @@ bool readText(const QString& path, QString& text, QString& error) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (looksBinary(bytes)) {
+    if (common::looksBinary(bytes)) {
         error = QStringLiteral("%1 is not a text file; tarnlow reads UTF-8 or GB18030 text").arg(path);
         return false;
     }
     text = decode(bytes);
     return true;
-}
-
-bool looksBinary(QByteArrayView bytes) {
-    qsizetype controls = 0;
-    for (const char b : bytes) {
-        const auto c = static_cast<unsigned char>(b);
-        if (c == 0) return true;
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
-    }
-    return controls * 100 > bytes.size();
 }
 
 }  // namespace textinput

@@ -1,14 +1,13 @@
 // clsDocument: the document file and the XML export.
 #include "reader/core/clsDocument.h"
 
+#include "common/FileWrite.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
 #include "reader/core/PaddedReader.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -80,31 +79,6 @@ QString escapeXmlText(const QString& text) {
     return common::trimSpaces(s);
 }
 
-// Through a new file renamed over the old one: a failure leaves the previous file whole. A device
-// (a terminal, /dev/full) cannot be renamed over and is written directly. The reason is taken
-// when the failure happens: closing the file afterwards would reset it to "Unknown error".
-bool writeFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error) {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile device(path);
-        if (device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && write(device)) return true;
-        error = device.errorString();
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.flush()) {
-        error = file.errorString();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool writeAll(QIODevice& out, QByteArrayView bytes) { return out.write(bytes.data(), bytes.size()) == bytes.size(); }
-
 }  // namespace
 
 bool clsDocument::writeQdw(const std::function<bool(QByteArrayView)>& put) const {
@@ -132,9 +106,9 @@ bool clsDocument::SaveToFile(const QString& path) {
     QString error;
     // Straight from the tables to the file: a whole book is not copied into one buffer first.
     const auto write = [this](QIODevice& out) {
-        return writeQdw([&out](QByteArrayView part) { return writeAll(out, part); });
+        return writeQdw([&out](QByteArrayView part) { return common::writeAll(out, part); });
     };
-    if (!writeFile(path, write, error)) {
+    if (!common::writeFile(path, write, error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }
@@ -276,7 +250,7 @@ QByteArray clsDocument::toXml() const {
 bool clsDocument::SaveToXML(const QString& path) {
     if (path.isEmpty()) return false;
     QString error;
-    if (!writeFile(path, [this](QIODevice& out) { return writeAll(out, toXml()); }, error)) {
+    if (!common::writeFile(path, toXml(), error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }

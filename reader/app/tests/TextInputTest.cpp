@@ -1,5 +1,6 @@
 // Text files for new documents: encodings, line ends, and files that are not text.
 #include "common/Gb18030.h"
+#include "common/TextRules.h"
 #include "reader/app/TextInput.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ TEST(TextInput, BinaryIsNotText) {
         {"gb18030", common::toCodePage(QStringLiteral("中文")), false},
         {"empty", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(textinput::looksBinary(c.bytes), c.binary) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(common::looksBinary(c.bytes), c.binary) << c.name;
 
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("b.bin")));

@@ -4,6 +4,7 @@
 #include "clsTamsynTransLate.h"
 #include "common/FileWrite.h"
 #include "common/MessageBox.h"
+#include "common/ProgressLines.h"
 #include "common/TextRules.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,8 @@ int translate(const QStringList& args) {
         return 1;
     }
     auto* page = dynamic_cast<HtmlPage*>(document.get());
-    if (page) page->onStatus = say;
+    common::ProgressLines progress;
+    if (page) page->onStatus = [&progress](const QString& text) { progress.show(text); };
 
     clsTamsynTransLate translator;
     const bool done = asText ? translator.TranslationAsTxt(document.get()) : translator.TranslationAll(document.get());

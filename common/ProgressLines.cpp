@@ -1,16 +1,18 @@
-#include "reader/app/StderrDisplay.h"
+#include "common/ProgressLines.h"
 
 #include <QRegularExpression>
 #include <cstdio>
 
-StderrDisplay::StderrDisplay(Writer write, qint64 gapMs)
+namespace common {
+
+ProgressLines::ProgressLines(Writer write, qint64 gapMs)
     : write_(write ? std::move(write)
                    : Writer([](const QString& line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); })),
       gapMs_(gapMs) {
     sinceLast_.start();
 }
 
-void StderrDisplay::setCaption(const QString& text) {
+void ProgressLines::show(const QString& text) {
     if (text.isEmpty() || written_.contains(text)) return;
     static const QRegularExpression percentage(QStringLiteral("(\\d{1,3})\\s*%"));
     const QRegularExpressionMatch m = percentage.match(text);
@@ -27,3 +29,5 @@ void StderrDisplay::setCaption(const QString& text) {
     sinceLast_.restart();
     write_(text);
 }
+
+}  // namespace common

@@ -1,10 +1,10 @@
-// Status texts of a headless run: repeated steps once, percentages sparse and never backwards.
-#include "reader/app/StderrDisplay.h"
+// Status texts of a command-line run: repeated steps once, percentages sparse and never backwards.
+#include "common/ProgressLines.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
-TEST(StderrDisplay, RepeatedStepsOnceAndPercentagesNeverBackwards) {
+TEST(ProgressLines, RepeatedStepsOnceAndPercentagesNeverBackwards) {
     QStringList pages;
     for (int i = 0; i < 2000; ++i) pages << QStringLiteral("正在读取下一页 ....") << QStringLiteral("正在读取数据 ....");
     const QStringList translated = {QStringLiteral("输出 10%"), QStringLiteral("输出 50%"), QStringLiteral("输出 98%"),
@@ -19,8 +19,8 @@ TEST(StderrDisplay, RepeatedStepsOnceAndPercentagesNeverBackwards) {
     };
     for (const auto& c : cases) {
         QStringList lines;
-        StderrDisplay display([&lines](const QString& line) { lines << line; }, c.gapMs);
-        for (const QString& caption : c.captions) display.setCaption(caption);
+        common::ProgressLines progress([&lines](const QString& line) { lines << line; }, c.gapMs);
+        for (const QString& caption : c.captions) progress.show(caption);
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }

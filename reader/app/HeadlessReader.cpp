@@ -102,7 +102,13 @@ bool HeadlessReader::load(const QString& qdwPath) {
         say(QStringLiteral("no document at %1").arg(qdwPath));
         return false;
     }
-    return holder_.LoadFromQDW(qdwPath);
+    if (!holder_.LoadFromQDW(qdwPath)) return false;
+    // Rows past the cut would show as pages of empty characters.
+    if (!holder_.Document().loadedWhole()) {
+        say(QStringLiteral("%1 is cut short (it ends before its end marker); it cannot be used").arg(qdwPath));
+        return false;
+    }
+    return true;
 }
 
 int HeadlessReader::run(const QStringList& args) {

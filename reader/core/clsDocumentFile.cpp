@@ -172,6 +172,7 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
         t_.values.clear(bounds[6]);
         ended = file.read(kMarkerSize) == endMarker();
     }
+    loadedWhole_ = ended;
     if (!ended)
         common::showMessage(
             QStringLiteral("丢失了文件结束信息,但是并不影响数据.请使用保存文件功能,以使文件完整."));

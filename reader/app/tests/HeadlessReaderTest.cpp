@@ -60,6 +60,7 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
     write("empty.txt", " \r\n");
     write("binary.bin", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+    write("cut.QDW", readAll("s.QDW").chopped(40));
     const struct { QStringList args; int code; const char* says; } cases[] = {
         {{}, 2, "usage:"},
         {{"new", path("story.txt")}, 2, "wrong arguments for \"new\""},
@@ -71,6 +72,8 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
         {{"new", path("none.txt"), path("x.QDW")}, 1, "cannot read"},
         {{"export", path("none.QDW"), "--xml", path("x.xml")}, 1, "no document at"},
         {{"show", path("story.txt")}, 1, ""},  // not a document
+        {{"show", path("cut.QDW")}, 1, "cut.QDW is cut short"},
+        {{"export", path("cut.QDW"), "--xml", path("x.xml")}, 1, "cut short"},
         {{"new", path("story.txt"), path("story.txt")}, 1, "it cannot also be the document"},
         {{"new", path("s.QDW"), path("story.txt")}, 1, "is not a tarnlow document (give --force"},  // swapped
         {{"new", path("story.txt"), path("notes.txt")}, 1, "is not a tarnlow document"},

@@ -15,4 +15,14 @@ QString lowerCase(QStringView text) {
     return out;
 }
 
+bool looksBinary(QByteArrayView bytes) {
+    qsizetype controls = 0;
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c == 0) return true;
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++controls;
+    }
+    return controls * 100 > bytes.size();
+}
+
 }  // namespace common

@@ -8,12 +8,38 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 namespace {
 
 void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+// How our own files begin: only these are replaced without --force.
+constexpr QByteArrayView kQdwHead = ".QDW";
+constexpr QByteArrayView kXmlHead = "<?xml";
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo x(a), y(b);
+    if (x.exists() && y.exists()) return x.canonicalFilePath() == y.canonicalFilePath();
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
+bool beginsWith(const QString& path, QByteArrayView head) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(head.size()) == head;
+}
+
+// Why writing `path` would destroy what the user did not ask to replace; empty when it would not.
+// Checked before any work, so that a long matching run does not end in a refusal.
+QString outputProblem(const QString& path, QByteArrayView ownHead, const QString& kind, bool force) {
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("%1 is a folder, not a file").arg(path);
+    if (force || !info.isFile() || info.size() == 0 || beginsWith(path, ownHead)) return {};
+    return QStringLiteral("%1 exists and is not %2 (give --force to replace it)").arg(path, kind);
+}
 
 }  // namespace
 
@@ -27,12 +53,13 @@ HeadlessReader::HeadlessReader(ServerFactory createServer, QTextStream& out)
 
 QString HeadlessReader::usage() {
     return QStringLiteral(
-        "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all]\n"
-        "       tarnlow export DOC.QDW --xml FILE\n"
+        "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all] [--force]\n"
+        "       tarnlow export DOC.QDW --xml FILE [--force]\n"
         "       tarnlow show DOC.QDW [--page N]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
-        "TEXT is UTF-8 (with or without a byte-order mark) or GB18030, up to 64 MiB.");
+        "TEXT is UTF-8 (with or without a byte-order mark) or GB18030, up to 64 MiB.\n"
+        "An existing file that is not a tarnlow document or XML export is replaced only with --force.");
 }
 
 HeadlessReader::ServerFactory HeadlessReader::defaultServer(const QString& programFolder) {
@@ -75,47 +102,84 @@ bool HeadlessReader::load(const QString& qdwPath) {
         say(QStringLiteral("no document at %1").arg(qdwPath));
         return false;
     }
-    return holder_.LoadFromQDW(qdwPath);
+    if (!holder_.LoadFromQDW(qdwPath)) return false;
+    // Rows past the cut would show as pages of empty characters.
+    if (!holder_.Document().loadedWhole()) {
+        say(QStringLiteral("%1 is cut short (it ends before its end marker); it cannot be used").arg(qdwPath));
+        return false;
+    }
+    return true;
 }
 
 int HeadlessReader::run(const QStringList& args) {
-    auto option = [&args](const QString& name) { return args.indexOf(name); };
-    auto value = [&](const QString& name) {
-        const qsizetype i = option(name);
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+    static const QStringList withValue = {QStringLiteral("--xml"), QStringLiteral("--page")};
+    static const QStringList flags = {QStringLiteral("--manual"), QStringLiteral("--fill-all"), QStringLiteral("--force")};
+    const auto refuse = [](const QString& why) {
+        if (!why.isEmpty()) say(why);
+        say(usage());
+        return 2;
     };
-    QStringList positional;
+    QStringList positional, given;
+    QHash<QString, QString> values;
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--xml" || args[i] == u"--page") ++i;
-        else if (!args[i].startsWith(QStringLiteral("--"))) positional << args[i];
+        if (withValue.contains(args[i])) {
+            if (i + 1 == args.size()) return refuse(QStringLiteral("%1 needs a value").arg(args[i]));
+            values[args[i]] = args[i + 1];
+            ++i;
+        } else if (flags.contains(args[i])) {
+            given << args[i];
+        } else if (args[i].startsWith(QStringLiteral("--"))) {
+            return refuse(QStringLiteral("unknown option %1").arg(args[i]));
+        } else {
+            positional << args[i];
+        }
     }
-    const QString command = args.value(0);
-    if (command == u"new" && positional.size() == 2 && (option(QStringLiteral("--xml")) < 0 || !value(QStringLiteral("--xml")).isEmpty()))
-        return newDocument(positional[0], positional[1], value(QStringLiteral("--xml")),
-                           option(QStringLiteral("--manual")) >= 0, option(QStringLiteral("--fill-all")) >= 0);
-    if (command == u"export" && positional.size() == 1 && !value(QStringLiteral("--xml")).isEmpty())
-        return exportDocument(positional[0], value(QStringLiteral("--xml")));
+    const QString command = args.value(0), xml = values.value(QStringLiteral("--xml"));
+    const bool xmlGiven = values.contains(QStringLiteral("--xml"));
+    if (command == u"new" && positional.size() == 2 && (!xmlGiven || !xml.isEmpty()))
+        return newDocument(positional[0], positional[1], xml, given);
+    if (command == u"export" && positional.size() == 1 && !xml.isEmpty())
+        return exportDocument(positional[0], xml, given.contains(QStringLiteral("--force")));
     if (command == u"show" && positional.size() == 1) {
         bool ok = true;
-        const int page = option(QStringLiteral("--page")) >= 0 ? value(QStringLiteral("--page")).toInt(&ok) : 1;
-        if (ok && page >= 1) return showDocument(positional[0], page);
+        const QString pageText = values.value(QStringLiteral("--page"), QStringLiteral("1"));
+        const int page = pageText.toInt(&ok);
+        if (!ok || page < 1)
+            return refuse(QStringLiteral("--page needs a page number from 1 on, not \"%1\"").arg(pageText));
+        return showDocument(positional[0], page);
     }
-    say(usage());
-    return 2;
+    return refuse(command.isEmpty() ? QString() : QStringLiteral("wrong arguments for \"%1\"").arg(command));
 }
 
-int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, bool manual,
-                                bool fillAll) {
+int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath,
+                                const QStringList& flags) {
+    const bool force = flags.contains(QStringLiteral("--force"));
+    QString problem;
+    if (sameFile(textPath, qdwPath))
+        problem = QStringLiteral("%1 is the text to read; it cannot also be the document").arg(qdwPath);
+    else if (!xmlPath.isEmpty() && (sameFile(xmlPath, textPath) || sameFile(xmlPath, qdwPath)))
+        problem = QStringLiteral("--xml %1 names the text or the document itself").arg(xmlPath);
+    else problem = outputProblem(qdwPath, kQdwHead, QStringLiteral("a tarnlow document"), force);
+    if (problem.isEmpty() && !xmlPath.isEmpty())
+        problem = outputProblem(xmlPath, kXmlHead, QStringLiteral("an XML export"), force);
+    if (!problem.isEmpty()) {
+        say(problem + QStringLiteral("; nothing was written"));
+        return 1;
+    }
     QString text, error;
     if (!textinput::readText(textPath, text, error)) {
         say(error);
         return 1;
     }
+    if (text.trimmed().isEmpty()) {
+        say(QStringLiteral("%1 holds no text; %2 was not written").arg(textPath, qdwPath));
+        return 1;
+    }
     if (!connect()) return 1;
     clsDocument& doc = holder_.Document();
     doc.ProcessFiletoWord(text);
-    if (!manual) doc.MatchEnglish(true);
-    if (fillAll) {
+    if (!flags.contains(QStringLiteral("--manual"))) doc.MatchEnglish(true);
+    if (flags.contains(QStringLiteral("--fill-all"))) {
         clsFileExp pager;
         pager.Init(&doc);
         pager.setStatePool(&pool_);
@@ -143,7 +207,13 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
     return 0;
 }
 
-int HeadlessReader::exportDocument(const QString& qdwPath, const QString& xmlPath) {
+int HeadlessReader::exportDocument(const QString& qdwPath, const QString& xmlPath, bool force) {
+    QString problem = sameFile(qdwPath, xmlPath) ? QStringLiteral("--xml %1 names the document itself").arg(xmlPath)
+                                                 : outputProblem(xmlPath, kXmlHead, QStringLiteral("an XML export"), force);
+    if (!problem.isEmpty()) {
+        say(problem + QStringLiteral("; nothing was written"));
+        return 1;
+    }
     if (!load(qdwPath)) return 1;
     return holder_.Document().SaveToXML(xmlPath) ? 0 : 1;
 }

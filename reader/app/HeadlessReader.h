@@ -30,8 +30,9 @@ public:
     static ServerFactory defaultServer(const QString& programFolder);
 
 private:
-    int newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, bool manual, bool fillAll);
-    int exportDocument(const QString& qdwPath, const QString& xmlPath);
+    // `flags`: the options without a value that were given (--manual, --fill-all, --force).
+    int newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, const QStringList& flags);
+    int exportDocument(const QString& qdwPath, const QString& xmlPath, bool force);
     int showDocument(const QString& qdwPath, int page);
     bool load(const QString& qdwPath);
     bool connect();

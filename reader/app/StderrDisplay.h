@@ -1,17 +1,13 @@
 #pragma once
-// Status texts of a headless run, on stderr: each step once, running percentages at most a
-// few times a second.
+// Status texts of a headless run, on stderr: each step once, running percentages sparse.
+#include "common/ProgressLines.h"
 #include "shared/StateDisplay.h"
-
-#include <QElapsedTimer>
 
 class StderrDisplay : public StateDisplay {
 public:
-    StderrDisplay();
     Kind kind() const override { return Kind::Label; }
-    void setCaption(const QString& text) override;
+    void setCaption(const QString& text) override { lines_.show(text); }
 
 private:
-    QString last_;
-    QElapsedTimer sinceLast_;
+    common::ProgressLines lines_;
 };

@@ -1,6 +1,7 @@
 #include "reader/app/TextInput.h"
 
 #include "common/Gb18030.h"
+#include "common/TextRules.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -26,6 +27,8 @@ QString decode(const QByteArray& bytes) {
             if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         } else if (c == u'\n') {
             out += QStringLiteral("\r\n");
+        } else if (c == QChar(0x2019) && i > 0 && text[i - 1].isLetter() && i + 1 < text.size() && text[i + 1].isLetter()) {
+            out += u'\'';
         } else {
             out += c;
         }
@@ -43,7 +46,16 @@ bool readText(const QString& path, QString& text, QString& error) {
         error = QStringLiteral("%1 is larger than %2 MiB").arg(path).arg(kMaxBytes / 1024 / 1024);
         return false;
     }
-    text = decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (common::looksBinary(bytes)) {
+        error = QStringLiteral("%1 is not a text file; tarnlow reads UTF-8 or GB18030 text").arg(path);
+        return false;
+    }
+    text = decode(bytes);
     return true;
 }
 

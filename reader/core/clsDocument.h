@@ -82,6 +82,9 @@ public:
     // the document now holds the file's content.
     bool SaveToFile(const QString& path);
     bool LoadFileFromQDW(const QString& path);
+    // False after loading a file that ends before its end marker: what it holds is loaded, but
+    // rows past the cut are empty.
+    bool loadedWhole() const { return loadedWhole_; }
     bool SaveToXML(const QString& path);
     QByteArray toQdw() const;
     // Hands the document file's bytes to `put` part by part, in order; false as soon as it does.
@@ -121,6 +124,7 @@ private:
     LibraryObject* englishLibrary() const;
 
     doc::Tables t_;
+    bool loadedWhole_ = true;
     std::optional<QHash<QString, qint32>> valueIndex_;                           // exact text -> thisValue row
     mutable std::optional<QHash<QString, std::shared_ptr<clsWord>>> wordIndex_;  // lower-case word -> word object
     std::optional<QHash<qint32, qint32>> meaningIndex_;  // dictionary chid -> ChineseDocument row

@@ -1,13 +1,13 @@
 // clsDocument: the document file and the XML export.
 #include "reader/core/clsDocument.h"
 
+#include "common/FileWrite.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
 #include "reader/core/PaddedReader.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -79,18 +79,6 @@ QString escapeXmlText(const QString& text) {
     return common::trimSpaces(s);
 }
 
-// Through a new file renamed over the old one: a failure leaves the previous file whole.
-bool writeFile(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool writeAll(QIODevice& out, QByteArrayView bytes) { return out.write(bytes.data(), bytes.size()) == bytes.size(); }
-
 }  // namespace
 
 bool clsDocument::writeQdw(const std::function<bool(QByteArrayView)>& put) const {
@@ -118,9 +106,9 @@ bool clsDocument::SaveToFile(const QString& path) {
     QString error;
     // Straight from the tables to the file: a whole book is not copied into one buffer first.
     const auto write = [this](QIODevice& out) {
-        return writeQdw([&out](QByteArrayView part) { return writeAll(out, part); });
+        return writeQdw([&out](QByteArrayView part) { return common::writeAll(out, part); });
     };
-    if (!writeFile(path, write, error)) {
+    if (!common::writeFile(path, write, error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }
@@ -184,6 +172,7 @@ bool clsDocument::LoadFileFromQDW(const QString& path) {
         t_.values.clear(bounds[6]);
         ended = file.read(kMarkerSize) == endMarker();
     }
+    loadedWhole_ = ended;
     if (!ended)
         common::showMessage(
             QStringLiteral("丢失了文件结束信息,但是并不影响数据.请使用保存文件功能,以使文件完整."));
@@ -262,7 +251,7 @@ QByteArray clsDocument::toXml() const {
 bool clsDocument::SaveToXML(const QString& path) {
     if (path.isEmpty()) return false;
     QString error;
-    if (!writeFile(path, [this](QIODevice& out) { return writeAll(out, toXml()); }, error)) {
+    if (!common::writeFile(path, toXml(), error)) {
         common::showMessage(QStringLiteral("文件保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
         return false;
     }

@@ -2,11 +2,17 @@
 // mirelight search WORDLIST.xml XPATH
 #include "XmlDocument.h"
 #include "clsTamsynTransLate.h"
+#include "common/FileWrite.h"
+#include "common/MessageBox.h"
+#include "common/ProgressLines.h"
+#include "common/TextRules.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <libxml/xpath.h>
 #include <memory>
 
 namespace {
@@ -45,14 +51,20 @@ int translate(const QStringList& args) {
         say(input + QStringLiteral(": ") + file.errorString());
         return 1;
     }
+    const QByteArray bytes = file.readAll();
+    if (common::looksBinary(bytes)) {
+        say(input + QStringLiteral(": not a web page or word list (it holds binary data)"));
+        return 1;
+    }
     QString error;
-    std::unique_ptr<DomObject> document = openDocument(input, file.readAll(), error);
+    std::unique_ptr<DomObject> document = openDocument(input, bytes, error);
     if (!document) {
         say(input + QStringLiteral(": ") + error);
         return 1;
     }
     auto* page = dynamic_cast<HtmlPage*>(document.get());
-    if (page) page->onStatus = say;
+    common::ProgressLines progress;
+    if (page) page->onStatus = [&progress](const QString& text) { progress.show(text); };
 
     clsTamsynTransLate translator;
     const bool done = asText ? translator.TranslationAsTxt(document.get()) : translator.TranslationAll(document.get());
@@ -62,13 +74,14 @@ int translate(const QStringList& args) {
     }
     const QByteArray html = page->toHtml();
     if (output.isEmpty()) {
-        std::fwrite(html.constData(), 1, size_t(html.size()), stdout);
-    } else {
-        QSaveFile out(output);
-        if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit()) {
-            say(output + QStringLiteral(": ") + out.errorString());
+        if (std::fwrite(html.constData(), 1, size_t(html.size()), stdout) != size_t(html.size()) ||
+            std::fflush(stdout) != 0) {
+            say(QStringLiteral("cannot write the page: ") + QString::fromLocal8Bit(std::strerror(errno)));
             return 1;
         }
+    } else if (!common::writeFile(output, html, error)) {
+        say(output + QStringLiteral(": ") + error);
+        return 1;
     }
     say(QStringLiteral("word list: ") + translator.wordListPath());
     return 0;
@@ -76,15 +89,29 @@ int translate(const QStringList& args) {
 
 int search(const QStringList& args) {
     if (args.size() != 2) return usage();
+    xmlXPathCompExprPtr compiled = xmlXPathCompile(reinterpret_cast<const xmlChar*>(args[1].toUtf8().constData()));
+    if (!compiled) {
+        say(args[1] + QStringLiteral(": not a valid XPath expression"));
+        return 2;
+    }
+    xmlXPathFreeCompExpr(compiled);
     clsTamsynTransLate translator;
-    translator.Search(args[1], args[0], true);
-    const QString found = translator.searchedList()->selectedMarkup();
-    if (!found.isEmpty()) std::printf("%s\n", found.toUtf8().constData());
+    {
+        // The search ends with a message box saying "Exit", which tells a user of the command nothing.
+        common::RecordingPresenter quiet;
+        translator.Search(args[1], args[0], true);
+    }
     if (!translator.ErrorStr().isEmpty()) {
         say(translator.ErrorStr());
         return 1;
     }
-    return found.isEmpty() ? 1 : 0;
+    const QString found = translator.searchedList()->selectedMarkup();
+    if (found.isEmpty()) {
+        say(QStringLiteral("nothing in %1 matches %2").arg(args[0], args[1]));
+        return 1;
+    }
+    std::printf("%s\n", found.toUtf8().constData());
+    return 0;
 }
 
 }  // namespace

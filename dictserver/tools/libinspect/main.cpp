@@ -44,6 +44,8 @@ bool load(clsOrvoWordLibrary& lib, const QString& path) {
     QString error;
     const int r = lib.LoadData(path, error);
     if (r == 1) return true;
+    if (error.isEmpty() && (!path.contains(QLatin1String("language")) || !path.contains(QLatin1String(".lib"))))
+        error = QStringLiteral("a word library's file name must contain \"language\" and \".lib\"");
     fail(QStringLiteral("%1: cannot load (%2)").arg(path, error.isEmpty() ? QStringLiteral("not a word library") : error));
     return false;
 }

@@ -22,11 +22,18 @@ protected:
     void SetUp() override {
         headlessApp();
         ASSERT_EQ(buildSmallWord(dir_.filePath(QStringLiteral("Word"))), QString());
-        QFile text(path("story.txt"));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write("The cat saw a dog. China is far; the quay is quiet.\nAbandoned cats!");
+        write("story.txt", "The cat saw a dog. China is far; the quay is quiet.\nAbandoned cats!");
     }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QByteArray readAll(const char* name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const char* name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
     HeadlessReader::ServerFactory inProcess() {
         return [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); };
     }

@@ -5,6 +5,8 @@
 #include "reader/app/InterlinearPage.h"
 #include "reader/core/clsDocument.h"
 
+#include <QFileInfo>
+
 TEST_F(HeadlessFixture, NewMatchesFillsSavesAndExports) {
     ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml"), "--fill-all"}), 0);
     clsDocument doc;
@@ -51,17 +53,76 @@ TEST_F(HeadlessFixture, ShowPrintsWordsWithTranscriptionAndMeaning) {
     EXPECT_EQ(run({"show", path("s.QDW"), "--page", "2"}), 1);  // one page only
 }
 
-TEST_F(HeadlessFixture, BadArgumentsAndFiles) {
-    const struct { QStringList args; int code; } cases[] = {
-        {{}, 2},
-        {{"new", path("story.txt")}, 2},
-        {{"export", path("s.QDW")}, 2},
-        {{"show", path("s.QDW"), "--page", "0"}, 2},
-        {{"new", path("none.txt"), path("x.QDW")}, 1},
-        {{"export", path("none.QDW"), "--xml", path("x.xml")}, 1},
-        {{"show", path("story.txt")}, 1},  // not a document
+TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW")}), 0);
+    const QByteArray notes = "my own notes", story = readAll("story.txt");
+    write("notes.txt", notes);
+    write("empty.txt", " \r\n");
+    write("binary.bin", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+    write("cut.QDW", readAll("s.QDW").chopped(40));
+    const struct { QStringList args; int code; const char* says; } cases[] = {
+        {{}, 2, "usage:"},
+        {{"new", path("story.txt")}, 2, "wrong arguments for \"new\""},
+        {{"export", path("s.QDW")}, 2, "wrong arguments"},
+        {{"show", path("s.QDW"), "--page", "0"}, 2, "--page needs a page number from 1 on, not \"0\""},
+        {{"show", path("s.QDW"), "--page", "abc"}, 2, "not \"abc\""},
+        {{"new", path("story.txt"), path("x.QDW"), "--fillall"}, 2, "unknown option --fillall"},
+        {{"new", path("story.txt"), path("x.QDW"), "--xml"}, 2, "--xml needs a value"},
+        {{"new", path("none.txt"), path("x.QDW")}, 1, "cannot read"},
+        {{"export", path("none.QDW"), "--xml", path("x.xml")}, 1, "no document at"},
+        {{"show", path("story.txt")}, 1, ""},  // not a document
+        {{"show", path("cut.QDW")}, 1, "cut.QDW is cut short"},
+        {{"export", path("cut.QDW"), "--xml", path("x.xml")}, 1, "cut short"},
+        {{"new", path("story.txt"), path("story.txt")}, 1, "it cannot also be the document"},
+        {{"new", path("s.QDW"), path("story.txt")}, 1, "is not a tarnlow document (give --force"},  // swapped
+        {{"new", path("story.txt"), path("notes.txt")}, 1, "is not a tarnlow document"},
+        {{"new", path("story.txt"), path("x.QDW"), "--xml", path("x.QDW")}, 1, "names the text or the document"},
+        {{"new", path("story.txt"), path("x.QDW"), "--xml", path("story.txt")}, 1, "names the text or the document"},
+        {{"new", path("story.txt"), path("x.QDW"), "--xml", path("notes.txt")}, 1, "is not an XML export"},
+        {{"export", path("s.QDW"), "--xml", path("s.QDW")}, 1, "names the document itself"},
+        {{"export", path("s.QDW"), "--xml", path("notes.txt")}, 1, "is not an XML export"},
+        {{"new", path("story.txt"), path("folder")}, 1, "is a folder, not a file"},
+        {{"new", path("empty.txt"), path("x.QDW")}, 1, "holds no text"},
+        {{"new", path("binary.bin"), path("x.QDW")}, 1, "is not a text file"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.args), c.code) << c.args.join(u' ').toStdString();
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const int code = run(c.args);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code) << c.args.join(u' ').toStdString();
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.args.join(u' ').toStdString() << " said: " << said;
+    }
     EXPECT_FALSE(QFile::exists(path("x.QDW")));
     EXPECT_FALSE(QFile::exists(path("x.xml")));
+    EXPECT_EQ(readAll("notes.txt"), notes);
+    EXPECT_EQ(readAll("story.txt"), story);
+    EXPECT_TRUE(readAll("s.QDW").startsWith(".QDW"));
+}
+
+TEST_F(HeadlessFixture, ReplacesItsOwnFilesAndOthersOnlyWhenForced) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml")}), 0);
+    ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml"), "--manual"}), 0);
+    write("notes.txt", "my own notes");
+    write("other.txt", "more notes");
+    ASSERT_EQ(run({"new", path("story.txt"), path("notes.txt"), "--xml", path("other.txt"), "--force"}), 0);
+    EXPECT_TRUE(readAll("notes.txt").startsWith(".QDW"));
+    EXPECT_TRUE(readAll("other.txt").startsWith("<?xml"));
+}
+
+TEST_F(HeadlessFixture, FailedWritesAreReportedWithTheSystemsReason) {
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists()) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW")}), 0);
+    const QStringList cases[] = {
+        {"new", path("story.txt"), "/dev/full"},
+        {"new", path("story.txt"), path("t.QDW"), "--xml", "/dev/full"},
+        {"export", path("s.QDW"), "--xml", "/dev/full"},
+    };
+    for (const auto& args : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(args), 1) << args.join(u' ').toStdString();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
 }

@@ -1,7 +1,10 @@
-// Text files for new documents: encodings and line ends.
+// Text files for new documents: encodings, line ends, and files that are not text.
 #include "common/Gb18030.h"
+#include "common/TextRules.h"
 #include "reader/app/TextInput.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(TextInput, EncodingsAndLineEnds) {
@@ -14,6 +17,30 @@ TEST(TextInput, EncodingsAndLineEnds) {
         {"crlf", "a\r\nb", QStringLiteral("a\r\nb")},
         {"cr", "a\rb", QStringLiteral("a\r\nb")},
         {"empty", "", QString()},
+        {"curly apostrophe in words", "don\u2019t rock\u2019n\u2019roll", QStringLiteral("don't rock'n'roll")},
+        {"curly quotes kept", "\u2018no\u2019 dogs\u2019 \u2019tis", QStringLiteral("\u2018no\u2019 dogs\u2019 \u2019tis")},
     };
     for (const auto& c : cases) EXPECT_EQ(textinput::decode(c.bytes), c.text) << c.name;
+}
+
+TEST(TextInput, BinaryIsNotText) {
+    const struct { const char* name; QByteArray bytes; bool binary; } cases[] = {
+        {"nul", QByteArray("text\0more", 9), true},
+        {"control characters", QByteArray(50, 'a') + "\x01\x02\x03" + QByteArray(50, 'b'), true},
+        {"utf-16", QByteArray("h\0e\0l\0", 6), true},
+        {"tabs, form feed and line ends", "a\tb\fc\r\nd\n", false},
+        {"one stray control in a long text", QByteArray(200, 'a') + "\x1a", false},
+        {"gb18030", common::toCodePage(QStringLiteral("中文")), false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(common::looksBinary(c.bytes), c.binary) << c.name;
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("b.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    file.close();
+    QString text, error;
+    EXPECT_FALSE(textinput::readText(file.fileName(), text, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not a text file"))) << error.toStdString();
 }

@@ -28,5 +28,7 @@ expect 2 "usage" -- "$LIBINSPECT" frobnicate
 head -c 700 "$lib" > "$dir/language9.lib"
 expect 1 "loading: " -- "$LIBINSPECT" verify "$dir/language9.lib"
 expect 1 "cannot load" -- "$LIBINSPECT" info "$dir/nothing-language.lib"
+cp "$lib" "$dir/words.lib"
+expect 1 'file name must contain "language" and ".lib"' -- "$LIBINSPECT" info "$dir/words.lib"
 [ "$failures" = 0 ] && echo "all inspector commands behaved" && exit 0
 exit 1

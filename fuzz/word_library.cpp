@@ -6,7 +6,8 @@
 #include "dictserver/tools/libinspect/LibraryCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = fuzz::writeFile(QStringLiteral("library.orvo"), QByteArrayView(data, qsizetype(size)));
+    // The loader takes only names like this one.
+    const QString path = fuzz::writeFile(QStringLiteral("language1.lib"), QByteArrayView(data, qsizetype(size)));
     (void)checkLibrary(path);
     clsOrvoWordLibrary lib;
     QString error;

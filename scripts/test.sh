@@ -7,3 +7,5 @@ build=${BUILD_DIR:-$root/build}
 cd "$build"
 # Each test has its own timeout; this one stops a stuck run as a whole.
 timeout 3000 ctest --parallel "$(nproc)" --timeout 600 --output-on-failure
+# A short run of every fuzz target: one that no longer builds or crashes at once fails here.
+BUILD_DIR=$build "$root/scripts/fuzz.sh" 15

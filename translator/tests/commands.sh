@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # The mirelight command's refusals: output and exit status.
 set -u
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-expect() {  # expect STATUS EXPECTED-OUTPUT-SUBSTRING -- COMMAND...
-    local status=$1 want=$2; shift 3
-    local got rc
-    got=$("$@" 2>&1); rc=$?
-    if [ "$rc" != "$status" ] || [[ "$got" != *"$want"* ]]; then
-        echo "FAIL: $* -> status $rc, output:"; echo "$got"; failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../../common/tests/expect.sh"
 printf '\177ELF\002\001\001\000\000\000' > "$dir/binary.bin"
 printf '<?xml version="1.0"?><words><w>cat</w></words>' > "$dir/list.xml"
 expect 1 "binary.bin: not a web page or word list" -- "$MIRELIGHT" translate "$dir/binary.bin"

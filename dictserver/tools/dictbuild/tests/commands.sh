@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # dictbuild and dictreport end to end on a few source rows: output and exit status.
 set -u
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-expect() {  # expect STATUS EXPECTED-OUTPUT-SUBSTRING -- COMMAND...
-    local status=$1 want=$2; shift 3
-    local got rc
-    got=$("$@" 2>&1); rc=$?
-    if [ "$rc" != "$status" ] || [[ "$got" != *"$want"* ]]; then
-        echo "FAIL: $* -> status $rc, output:"; echo "$got"; failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../../../../common/tests/expect.sh"
 cat > "$dir/ecdict.csv" <<'CSV'
 word,phonetic,definition,translation,pos,collins,oxford,tag,bnc,frq,exchange,detail,audio
 a,ei,,"第一个字母 A; 一个; 第一的\r\nart. [计] 累加器, 加法器",,5,1,zk gk,5,5,,,

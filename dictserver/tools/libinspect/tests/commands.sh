@@ -2,18 +2,8 @@
 # The inspector's commands on the demonstration library: output and exit status.
 set -u
 tsv=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/../../../../common/tests/expect.sh"
 lib=$dir/language1.lib
-failures=0
-expect() {  # expect STATUS EXPECTED-OUTPUT-SUBSTRING -- COMMAND...
-    local status=$1 want=$2; shift 3
-    local got rc
-    got=$("$@" 2>&1); rc=$?
-    if [ "$rc" != "$status" ] || [[ "$got" != *"$want"* ]]; then
-        echo "FAIL: $* -> status $rc, output:"; echo "$got"; failures=$((failures + 1))
-    fi
-}
 expect 0 "30 values added" -- "$LIBINSPECT" build "$lib" english "$tsv"
 expect 0 "1	book" -- "$LIBINSPECT" find "$lib" equ "  BOOK "
 expect 0 "4	bookshelf" -- "$LIBINSPECT" find "$lib" left book

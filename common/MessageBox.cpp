@@ -1,5 +1,7 @@
 #include "common/MessageBox.h"
 
+#include "common/ProgressLines.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcMessages, "tarnlow.messages")
@@ -10,6 +12,7 @@ namespace {
 class LogPresenter : public MessagePresenter {
 public:
     MsgAnswer present(const Message& m) override {
+        endProgressLine();
         qCWarning(lcMessages).noquote() << (m.title.isEmpty() ? QString() : m.title + QStringLiteral(": ")) + m.text;
         return firstButton(m.buttons);
     }

@@ -1,5 +1,6 @@
 #include "reader/app/HeadlessReader.h"
 
+#include "common/ProgressLines.h"
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/app/InterlinearPage.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+using common::say;
 
 // How our own files begin: only these are replaced without --force.
 constexpr QByteArrayView kQdwHead = ".QDW";

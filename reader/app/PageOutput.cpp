@@ -1,5 +1,6 @@
 #include "reader/app/PageOutput.h"
 
+#include "common/ProgressLines.h"
 #include "reader/app/HeadlessReader.h"
 #include "reader/core/clsDocument.h"
 #include "reader/core/clsFileExp.h"
@@ -25,7 +26,7 @@
 namespace pageoutput {
 namespace {
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+using common::say;
 
 int fail(const QString& text) {
     say(QStringLiteral("tarnlow: ") + text);

@@ -17,7 +17,7 @@
 
 namespace {
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+using common::say;
 
 int usage() {
     say(QStringLiteral("usage: mirelight translate PAGE.html [-o OUT.html] [--as-text]\n"

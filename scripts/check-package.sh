@@ -30,7 +30,9 @@ grep -q '猫' /tmp/show.txt
 echo "package check: the installed reader glosses in-process"
 
 apt-get install -y -qq --no-install-recommends dbus-daemon >>/tmp/apt.log
-as_learner dbus-daemon --session --nofork --print-address=3 3>/tmp/bus.address 2>/tmp/bus.log &
+rm -f /tmp/bus.address /tmp/bus.log
+chroot --userspec=learner:learner / env HOME=/home/learner dbus-daemon --session --nofork --print-address=3 \
+  3>/tmp/bus.address 2>/tmp/bus.log &
 bus=$!
 for _ in $(seq 50); do [ -s /tmp/bus.address ] && break; sleep 0.1; done
 as_learner env DBUS_SESSION_BUS_ADDRESS="$(head -n 1 /tmp/bus.address)" timeout 120 tarnlow show /home/learner/tiny.QDW >/tmp/show-bus.txt

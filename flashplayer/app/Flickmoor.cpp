@@ -155,7 +155,6 @@ Flickmoor::Flickmoor(const QString& programFolder, QWidget* parent)
     split_->setFirstControl(QStringLiteral("Frame1"));
     split_->setSecondControl(kPlayerName);
     split_->setFirstControlMinSize(2124);
-    split_->setSplitPercent(30);
     split_->setKeepSplitPercentOnResize(true);
     split_->lower();
 
@@ -486,7 +485,10 @@ void Flickmoor::layOut() {
     const int top = band_->height() + twips(100);
     split_->setSecondControl(kPlayerName);
     split_->setGeometry(twips(100), top, std::max(0, width - twips(200)),
-                        std::max(0, central->height() - top - twips(400) + statusBar()->height()));
+                        std::max(0, central->height() - top - twips(100)));
+    // The share is set once the region has a size it can be measured against.
+    if (!splitPlaced_) split_->setSplitPercent(30);
+    splitPlaced_ = true;
     split_->show();
     split_->Refresh();
 }

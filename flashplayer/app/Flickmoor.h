@@ -95,6 +95,7 @@ private:
     qint32 lLastFrame = 0, lCurFrame = 0;
     qint16 iScroll = 1;
     bool ownMenu_ = false;
+    bool splitPlaced_ = false;
 
     QString programFolder_, folder_, lastFolder_;
     TitleBand* band_;

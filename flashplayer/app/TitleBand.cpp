@@ -48,7 +48,7 @@ void TitleBand::paintEvent(QPaintEvent*) {
     const int half = picture_.width() / 2;
     // Copies overlap: each starts half a picture less 500 twips after the one before.
     const int shift = std::max(1, half - int(twips(this, 500)));
-    const int copies = screenWidth / std::max(1, half) + 1;
+    const int copies = std::max(screenWidth, width()) / std::max(1, half) + 1;
     for (int i = 0; i <= copies; ++i) painter.drawPixmap(QRect(i * shift, 0, picture_.width(), height()), picture_);
     QFont title = font();
     title.setPointSize(20);

@@ -283,3 +283,39 @@ TEST(Flickmoor, ABookmarkThatCannotOpenSaysSo) {
     EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("启动 InternetExplorer 错误!")));
     EXPECT_EQ(boxes.messages()[0].icon, common::MsgIcon::Information);
 }
+
+// Every text of the window and its tool tips has real glyphs in the font it is drawn with. With
+// FLICKMOOR_GRAB set, the window is also saved there as a picture to look at.
+TEST(Flickmoor, ItsTextsHaveGlyphs) {
+    NEED_DATA();
+    Player p;
+    p.window->resize(1000, 640);
+    p.open(kLong);
+    p.second();
+    QApplication::processEvents();
+    QStringList texts = Flickmoor::tips() + Flickmoor::informationTexts();
+    for (QAction* action : p.window->findChildren<QAction*>()) texts << action->toolTip();
+    for (QWidget* widget : p.window->findChildren<QWidget*>()) {
+        texts << widget->toolTip();
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) texts << box->text();
+    }
+    const QFontMetrics metrics(p.window->font());
+    for (const QString& text : texts)
+        for (const QChar c : text) {
+            if (c.isSpace() || c.isSurrogate()) continue;
+            EXPECT_TRUE(metrics.inFont(c)) << text.toStdString();
+        }
+    if (const QString grab = qEnvironmentVariable("FLICKMOOR_GRAB"); !grab.isEmpty()) {
+        p.window->grab().save(grab + "/flickmoor.png");
+        p.window->showTips();
+        QApplication::processEvents();
+        p.window->tipsWindow()->grab().save(grab + "/flickmoor-tips.png");
+        p.window->showAbout();
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QStringLiteral("About Flickmoor")) top->grab().save(grab + "/flickmoor-about.png");
+        p.window->resize(360, 260);
+        QApplication::processEvents();
+        p.window->grab().save(grab + "/flickmoor-small.png");
+    }
+}

@@ -111,7 +111,9 @@ function onMenuClicked(info, tab) {
   if (info.menuItemId === MENU_ID && tab?.id !== undefined) return translateTab(tab.id);
   return Promise.resolve({ok: false});
 }
-chrome.contextMenus.onClicked.addListener(onMenuClicked);
+chrome.contextMenus.onClicked.addListener((info, tab) => {
+  onMenuClicked(info, tab).catch((error) => console.warn('Mirelight:', error));  // a page no script may enter
+});
 
 function answer(promise, sendResponse) {
   promise.then(sendResponse, (error) => sendResponse({ok: false, error: String(error.message || error)}));

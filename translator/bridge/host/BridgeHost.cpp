@@ -3,6 +3,7 @@
 #include "HtmlPage.h"
 #include "SystemFolders.h"
 #include "WordListView.h"
+#include "clsTamsynTransLate.h"
 #include "common/MessageBox.h"
 
 #include <QFileInfo>
@@ -68,25 +69,27 @@ QJsonObject BridgeHost::translate(const QJsonObject& request) {
     QString error;
     std::unique_ptr<HtmlPage> page = HtmlPage::fromUtf8(request.value("html").toString().toUtf8(), error);
     if (!page) return failure(error);
-    if (!translator_.TranslationAll(page.get())) return failure(translator_.ErrorStr());
+    clsTamsynTransLate translator;
+    if (!translator.TranslationAll(page.get())) return failure(translator.ErrorStr());
     // Only addresses a browser resolves against; anything else would become the page's base.
     const QUrl address(request.value("url").toString(), QUrl::StrictMode);
     if (address.isValid() && (address.scheme() == u"http" || address.scheme() == u"https" || address.scheme() == u"file"))
         page->keepBase(address.toString(QUrl::FullyEncoded));
     return {{"ok", true},
             {"html", QString::fromUtf8(page->toHtml())},
-            {"wordList", translator_.wordListPath()},
-            {"error", translator_.ErrorStr()}};
+            {"wordList", translator.wordListPath()},
+            {"error", translator.ErrorStr()}};
 }
 
 QJsonObject BridgeHost::search(const QJsonObject& request) {
     const QString path = request.value("xmlPath").toString();
     common::RecordingPresenter messages;
+    clsTamsynTransLate translator;
     // Any other path would let a page read the user's XML files through the search.
-    translator_.Search(searchExpression(request.value("word").toString()), isOwnWordList(path) ? path : QString(), true);
-    const QString error = translator_.ErrorStr();
+    translator.Search(searchExpression(request.value("word").toString()), isOwnWordList(path) ? path : QString(), true);
+    const QString error = translator.ErrorStr();
     return {{"ok", error.isEmpty()},
-            {"found", translator_.searchedList() ? translator_.searchedList()->selectedMarkup() : QString()},
+            {"found", translator.searchedList() ? translator.searchedList()->selectedMarkup() : QString()},
             {"error", error},
             {"messages", QJsonArray::fromStringList(messages.texts())}};
 }
@@ -95,7 +98,7 @@ QJsonObject BridgeHost::wordList(const QJsonObject& request) {
     const QString path = request.value("xmlPath").toString();
     if (!isOwnWordList(path)) return failure(QStringLiteral("指定的词汇数据有错误,不能查询."));
     QString error;
-    const QString html = WordListView::render(path, translator_.styleSheetPath(), error);
+    const QString html = WordListView::render(path, clsTamsynTransLate().styleSheetPath(), error);
     if (html.isEmpty()) return failure(error);
     return {{"ok", true}, {"html", html}};
 }

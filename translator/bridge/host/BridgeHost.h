@@ -6,9 +6,8 @@
 //   {"cmd":"wordlist","xmlPath":P}        -> {"ok","html","error"}
 // The page is outside input: its size is capped, it is parsed and rewritten but nothing in it
 // is run or fetched, and paths it names are used only when they are word lists this translator
-// wrote.
-#include "clsTamsynTransLate.h"
-
+// wrote. Each request gets a translator object of its own, as each use of the menu entry or the
+// search form creates one; the word files stay read for the life of the process.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -39,5 +38,4 @@ private:
 
     QString pending_;
     int nextPart_ = 0;
-    clsTamsynTransLate translator_;
 };

@@ -221,3 +221,16 @@ TEST(BridgeHost, ShowsAWordListThroughTheShippedStyleSheet) {
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;标签")));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
 }
+
+// Each use of the menu entry is a translator of its own: one page's list holds its words only.
+TEST(BridgeHost, EachPageGetsItsOwnWordList) {
+    TrainerFixture fixture(sampleWords());
+    BridgeHost host;
+    QJsonObject first, second;
+    translatedPage(host, "<html><body>cat</body></html>", "https://example.org/1", &first);
+    translatedPage(host, "<html><body>book</body></html>", "https://example.org/2", &second);
+    ASSERT_NE(first.value("wordList"), second.value("wordList"));
+    const QByteArray list = readAll(second.value("wordList").toString());
+    EXPECT_TRUE(list.contains("<eng>book</eng>"));
+    EXPECT_FALSE(list.contains("<eng>cat</eng>"));
+}

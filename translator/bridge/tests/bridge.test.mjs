@@ -94,7 +94,8 @@ try {
     (document.body.innerText.match(/[A-Za-z]+\([^()\s]*[\u4e00-\u9fff][^()]*\)/g) || []).length);
 
   await check('a page keeps its address: relative pictures load, its meta charset does not garble it', async () => {
-    const { page, result } = await translate(`${origin}/fixture/page.html`);
+    const { page, result, ms } = await translate(`${origin}/fixture/page.html`);
+    console.log(`     first translation, host starting: ${ms.toFixed(0)} ms`);
     assert.equal(result.ok, true, JSON.stringify(result));
     assert.equal(await page.evaluate(() => document.title), 'Wispen套装版--Pictures');
     assert.match(await page.evaluate(() => document.body.innerText), /book\([^)]*书[^)]*\)/);

@@ -2,54 +2,20 @@
 // entry, and checks the tab's document, the search form and the word list.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import assert from 'node:assert/strict';
+import { FIXTURE_PAGE, GLOSSES, checks, hostManifest, installExtension, largestPage, startServer } from './fixture.mjs';
 
 const [browserPath, binDir, htmlDir, workDir] = process.argv.slice(2);
-const { chromium } = createRequire(path.join(workDir, 'node', 'x.js'))('playwright-core');
+const { chromium } = createRequire(path.join(workDir, '..', 'node', 'x.js'))('playwright-core');
 
-// A picture and a page that names it relatively: shown only if the page keeps its address.
-const PICTURE = '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>';
-const FIXTURE = '<!DOCTYPE html><html><head><meta charset="gbk"><title>Pictures</title></head>' +
-  '<body><p>The book and the cat.</p><img id="picture" src="pictures/dot.svg"></body></html>';
-
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-  if (name === '/fixture/page.html') return response.end(FIXTURE);
-  if (name === '/fixture/pictures/dot.svg') {
-    response.setHeader('Content-Type', 'image/svg+xml');
-    return response.end(PICTURE);
-  }
-  const file = path.join(htmlDir, path.basename(name));
-  if (!name.startsWith('/pages/') || !fs.existsSync(file)) {
-    response.statusCode = 404;
-    return response.end();
-  }
-  response.setHeader('Content-Type', 'text/html; charset=utf-8');
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-// The extension as built, with the host permission that a click on its menu entry grants
-// (activeTab) given for the test server up front; the host registered in the profile.
-const extension = path.join(workDir, 'extension');
-fs.rmSync(extension, { recursive: true, force: true });
-fs.cpSync(path.join(binDir, 'bridge', 'extension'), extension, { recursive: true });
-const manifest = JSON.parse(fs.readFileSync(path.join(extension, 'manifest.json'), 'utf8'));
-manifest.host_permissions = ['http://127.0.0.1/*'];
-fs.writeFileSync(path.join(extension, 'manifest.json'), JSON.stringify(manifest));
+const { origin, close } = await startServer(htmlDir);
+const extension = installExtension(binDir, workDir);
 const profile = path.join(workDir, 'profile');
 fs.rmSync(profile, { recursive: true, force: true });
 fs.mkdirSync(path.join(profile, 'NativeMessagingHosts'), { recursive: true });
-fs.writeFileSync(path.join(profile, 'NativeMessagingHosts', 'org.tarnlow.mirelight.json'), JSON.stringify({
-  name: 'org.tarnlow.mirelight',
-  description: 'Mirelight web-page translator',
-  path: path.join(binDir, 'mirelight-host'),
-  type: 'stdio',
-  allowed_origins: ['chrome-extension://fmdhejddjjccnockanijfibfpolenmif/'],
-}));
+fs.writeFileSync(path.join(profile, 'NativeMessagingHosts', 'org.tarnlow.mirelight.json'),
+  hostManifest(binDir, { allowed_origins: ['chrome-extension://fmdhejddjjccnockanijfibfpolenmif/'] }));
 
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: browserPath,
@@ -58,16 +24,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: [`--disable-extensions-except=${extension}`, `--load-extension=${extension}`,
          '--disable-features=DisableLoadExtensionCommandLineSwitch'],
 });
-const failures = [];
-const check = async (what, body) => {
-  try {
-    await body();
-    console.log(`ok   ${what}`);
-  } catch (error) {
-    failures.push(what);
-    console.log(`FAIL ${what}\n     ${String(error.message).split('\n').join('\n     ')}`);
-  }
-};
+const { check, finish } = checks();
 
 try {
   const worker = context.serviceWorkers()[0] ?? await context.waitForEvent('serviceworker', { timeout: 20000 });
@@ -90,23 +47,22 @@ try {
       (id) => onMenuClicked({ menuItemId: 'mirelight-translate' }, { id }), tabId);  // eslint-disable-line no-undef
     return { page, result, ms: performance.now() - start };
   };
-  const glosses = (page) => page.evaluate(() =>
-    (document.body.innerText.match(/[A-Za-z]+\([^()\s]*[\u4e00-\u9fff][^()]*\)/g) || []).length);
+  const glosses = (page) => page.evaluate((source) =>
+    (document.body.innerText.match(new RegExp(source, 'g')) || []).length, GLOSSES.source);
 
   await check('a page keeps its address: relative pictures load, its meta charset does not garble it', async () => {
-    const { page, result, ms } = await translate(`${origin}/fixture/page.html`);
+    const { page, result, ms } = await translate(`${origin}${FIXTURE_PAGE}`);
     console.log(`     first translation, host starting: ${ms.toFixed(0)} ms`);
     assert.equal(result.ok, true, JSON.stringify(result));
     assert.equal(await page.evaluate(() => document.title), 'Wispen套装版--Pictures');
     assert.match(await page.evaluate(() => document.body.innerText), /book\([^)]*书[^)]*\)/);
-    assert.equal(await page.evaluate(() => document.baseURI), `${origin}/fixture/page.html`);
+    assert.equal(await page.evaluate(() => document.baseURI), `${origin}${FIXTURE_PAGE}`);
     await page.waitForFunction(() => document.getElementById('picture').complete);
     assert.equal(await page.evaluate(() => document.getElementById('picture').naturalWidth), 8);
     await page.close();
   });
 
-  const pages = fs.readdirSync(htmlDir).filter((name) => name.endsWith('.html'));
-  const largest = pages.reduce((a, b) => (fs.statSync(path.join(htmlDir, a)).size >= fs.statSync(path.join(htmlDir, b)).size ? a : b));
+  const largest = largestPage(htmlDir);
   for (const name of ['readability__daringfireball-1.html', largest]) {
     await check(`${name}: the tab shows the glossed page with link, search form and banner`, async () => {
       const { page, result } = await translate(`${origin}/pages/${name}`);
@@ -119,14 +75,14 @@ try {
   }
 
   await check('the search form reaches the host and shows the entry', async () => {
-    const { page, result } = await translate(`${origin}/fixture/page.html`);
+    const { page, result } = await translate(`${origin}${FIXTURE_PAGE}`);
     dialogs.length = 0;
     await page.fill('input[name=textinput]', 'cat');
     await page.click('input[name=Button]');
     await page.waitForFunction(() => document.getElementById('txtSearchWord').value.trim() !== '');
     assert.match(await page.inputValue('#txtSearchWord'), /^cat\s+.*猫/);
     assert.deepEqual(dialogs, ['Exit']);
-    assert.equal(page.url(), `${origin}/fixture/page.html`, 'the form was not sent anywhere');
+    assert.equal(page.url(), `${origin}${FIXTURE_PAGE}`, 'the form was not sent anywhere');
 
     await check('the word-list link opens the list through its style sheet', async () => {
       const opened = context.waitForEvent('page');
@@ -152,9 +108,6 @@ try {
   });
 } finally {
   await context.close();
-  server.close();
+  close();
 }
-if (failures.length) {
-  console.log(`${failures.length} failed`);
-  process.exit(1);
-}
+finish();

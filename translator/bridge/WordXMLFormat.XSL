@@ -28,7 +28,8 @@
         <table>
           <tr><th>English</th><th>中文</th></tr>
           <xsl:for-each select="Word[chinese != '-']">
-            <tr><td class="eng"><xsl:value-of select="eng"/></td><td><xsl:value-of select="chinese"/></td></tr>
+            <!-- A word's second meaning follows its first: the word is written once. -->
+            <tr><td class="eng"><xsl:if test="not(preceding-sibling::Word[1]/eng = eng)"><xsl:value-of select="eng"/></xsl:if></td><td><xsl:value-of select="chinese"/></td></tr>
           </xsl:for-each>
         </table>
       </body>

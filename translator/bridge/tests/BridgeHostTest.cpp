@@ -217,6 +217,7 @@ TEST(BridgeHost, ShowsAWordListThroughTheShippedStyleSheet) {
     ASSERT_TRUE(shown.value("ok").toBool()) << shown.value("error").toString().toStdString();
     const QString html = shown.value("html").toString();
     EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"eng\">cat</td><td>n. 猫，猫科动物</td>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"eng\"></td><td>vt. 把锚吊放在锚架上</td>"))) << "the word once";
     // A meaning that holds markup stays text.
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;标签")));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));

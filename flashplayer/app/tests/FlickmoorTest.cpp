@@ -319,3 +319,29 @@ TEST(Flickmoor, ItsTextsHaveGlyphs) {
         p.window->grab().save(grab + "/flickmoor-small.png");
     }
 }
+
+// The play menu's and the title band's choices; the size item reads "还原" once it maximized.
+TEST(Flickmoor, MenuChoicesActOnTheFileAndTheWindow) {
+    NEED_DATA();
+    Player p;
+    p.window->selectFile(0);
+    p.window->playMenuChosen(QStringLiteral("&Next"));
+    EXPECT_EQ(p.window->selectedFile(), 1);
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    p.window->playMenuChosen(QStringLiteral("&Stop"));
+    EXPECT_FALSE(p.ocx()->isPlaying());
+    EXPECT_TRUE(p.window->action("manualplay")->isChecked());
+    p.window->playMenuChosen(QStringLiteral("&Play"));
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    EXPECT_EQ(p.window->selectedFile(), 1);
+    p.window->playMenuChosen(QStringLiteral("最大化"));
+    EXPECT_TRUE(p.window->isMaximized());
+    p.window->playMenuChosen(QStringLiteral("还原"));
+    EXPECT_FALSE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("最大化 (&Max)"));
+    EXPECT_TRUE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("还原"));
+    EXPECT_FALSE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("关闭 (&Close)"));
+    EXPECT_FALSE(p.window->isVisible());
+}

@@ -1,6 +1,5 @@
 #include "TitleBand.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>

@@ -17,6 +17,13 @@ if [ ! -f "$csv" ]; then
   exit 1
 fi
 
+# The word lists' style sheet where they name it (the browser bridge shows them through it).
+common_files="${CommonProgramFiles:-${XDG_CONFIG_HOME:-$HOME/.config}/tarnlow/commonfiles}"
+if [ -f "$build/bin/bridge/WordXMLFormat.XSL" ]; then
+  mkdir -p "$common_files/Orvo/Pagecraft"
+  cp "$build/bin/bridge/WordXMLFormat.XSL" "$common_files/Orvo/Pagecraft/"
+fi
+
 current=yes
 for f in wordEnglish.orvo wordChinese.orvo mIndex.orvo eIndex.orvo cIndex.orvo System.mdb; do
   if [ ! -f "$words/$f" ] || [ "$words/$f" -ot "$csv" ] || [ "$words/$f" -ot "$build/bin/trainerbuild" ]; then current=no; fi

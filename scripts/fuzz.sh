@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 program_build=${BUILD_DIR:-$root/build}
 data=$(cd "$root/../shared/data" && pwd)
 findings=$root/fuzz/findings
-all=(word_library document_file document_xml_export translator_page trainer_files ini_reader)
+all=(word_library document_file document_xml_export translator_page trainer_files ini_reader bridge_messages registry_file)
 targets=("${all[@]}")
 (($# > 1)) && targets=("${@:2}")
 
@@ -51,6 +51,14 @@ for f in System.mdb wordEnglish.orvo wordChinese.orvo mIndex.orvo eIndex.orvo cI
   printf '%s' "$separator"
 done >"$seeds/trainer_files/installation"
 export FUZZ_TRAINER_FILES=$trainer/words
+
+# The bridge's messages: requests in one slice and in two, and a registry file.
+printf '%s\n--next message--\n%s\n' '{"part":0,"parts":1,"data":"{\"cmd\":\"translate\",\"url\":\"http://a/\",\"html\":\"<p>The cat</p>\"}"}' \
+  '{"part":0,"parts":1,"data":"{\"cmd\":\"search\",\"word\":\"cat\",\"xmlPath\":\"/tmp/temp20040303090507.xml\"}"}' \
+  >"$seeds/bridge_messages/requests"
+printf '%s\n%s\n' '{"part":0,"parts":2,"data":"{\"cmd\":\"word"}' '{"part":1,"parts":2,"data":"list\",\"xmlPath\":\"x\"}"}' \
+  >"$seeds/bridge_messages/slices"
+printf '[Software\\Orvo\\Wispen\\English Word Wispen]\r\nVerison=4.0\r\n\r\n[Other]\r\n@=x\r\n' >"$seeds/registry_file/registry.ini"
 
 # The shared pages, each for both modes (first byte: 0 whole translation, 1 text only).
 for page in "$data"/html/*.html; do

@@ -66,8 +66,10 @@ private:
 
 }  // namespace
 
-frmTip::frmTip(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), tips_(readerTips()) {
+frmTip::frmTip(QWidget* parent) : frmTip(readerTips(), parent) {}
+
+frmTip::frmTip(const QStringList& tips, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), tips_(tips) {
     setWindowTitle(QStringLiteral("Tip of the Day"));
     setFont(chineseFont(font()));
     auto* area = new TipArea(this, this);
@@ -83,6 +85,7 @@ frmTip::frmTip(QWidget* parent)
 
     showAtStartup_ = new QCheckBox(QStringLiteral("&Show Tips at Startup"));
     showAtStartup_->setChecked(true);
+    connect(showAtStartup_, &QCheckBox::toggled, this, &frmTip::ShowTipsChanged);
     auto* next = new QPushButton(QStringLiteral("&Next Tip"));
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setDefault(true);
@@ -110,6 +113,12 @@ void frmTip::NextTip() {
     current_ = (current_ + 1) % (int(tips_.size()) + 1);
     if (current_ == 0) current_ = 1;
     area_->update();
+}
+
+void frmTip::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    showAtStartup_->setChecked(true);
+    emit ShowTipsChanged(true);
 }
 
 bool frmTip::ShowTipsAtStartup() const { return showAtStartup_->isChecked(); }

@@ -14,6 +14,8 @@ class frmTip : public QDialog {
     Q_OBJECT
 public:
     explicit frmTip(QWidget* parent = nullptr);
+    // A program's own tips in place of the reader's.
+    explicit frmTip(const QStringList& tips, QWidget* parent = nullptr);
 
     int CurrentTip() const { return current_; }  // 1-based
     int tipCount() const { return int(tips_.size()); }
@@ -30,7 +32,12 @@ public:
     static QList<QPointF> placeTip(const QString& text, const QFontMetricsF& metrics, QPointF start,
                                    const Layout& layout);
 
+signals:
+    // The check box changed; also sent once when the window sets it on opening.
+    void ShowTipsChanged(bool show);
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -344,11 +344,18 @@ bool HtmlPage::isPage(QByteArrayView bytes) {
 }
 
 std::unique_ptr<HtmlPage> HtmlPage::fromHtml(QByteArrayView html, QString& error) {
+    return parse(html, encodingFor(html), 0, error);
+}
+
+std::unique_ptr<HtmlPage> HtmlPage::fromUtf8(QByteArrayView html, QString& error) {
+    return parse(html, "UTF-8", HTML_PARSE_IGNORE_ENC, error);
+}
+
+std::unique_ptr<HtmlPage> HtmlPage::parse(QByteArrayView html, const char* encoding, int extraOptions, QString& error) {
     if (html.trimmed().isEmpty()) {
         error = QStringLiteral("the page is empty");
         return nullptr;
     }
-    const char* encoding = encodingFor(html);
     const QByteArrayView nul = !encoding                      ? QByteArrayView("&#xFFFD;")
                                : qstrcmp(encoding, "UTF-8") == 0 ? QByteArrayView("\xEF\xBF\xBD")
                                                                  : QByteArrayView("\x84\x31\xA4\x37");
@@ -358,7 +365,7 @@ std::unique_ptr<HtmlPage> HtmlPage::fromHtml(QByteArrayView html, QString& error
         error = QStringLiteral("out of memory");
         return nullptr;
     }
-    xmlDocPtr doc = htmlCtxtReadMemory(context, source.constData(), int(source.size()), nullptr, encoding, kParseOptions);
+    xmlDocPtr doc = htmlCtxtReadMemory(context, source.constData(), int(source.size()), nullptr, encoding, kParseOptions | extraOptions);
     // A stopped parser (too deep a nesting, say) leaves the rest of the page out.
     const bool stopped = context->disableSAX != 0;
     const QString reason = context->lastError.message ? fromXml(BAD_CAST context->lastError.message).trimmed() : QString();
@@ -467,19 +474,30 @@ QString HtmlPage::Title() const {
     return title ? innerText(title) : QString();
 }
 
+HtmlPage::Node HtmlPage::head() {
+    Node html = xmlDocGetRootElement(doc_);
+    Node head = html->children;
+    while (head && !isNamed(head, "head")) head = head->next;
+    if (!head) {
+        head = xmlNewDocNode(doc_, nullptr, BAD_CAST "head", nullptr);
+        html->children ? xmlAddPrevSibling(html->children, head) : xmlAddChild(html, head);
+    }
+    return head;
+}
+
 void HtmlPage::setTitle(const QString& title) {
     Node element = titleElement();
-    if (!element) {
-        Node html = xmlDocGetRootElement(doc_);
-        Node head = html->children;
-        while (head && !isNamed(head, "head")) head = head->next;
-        if (!head) {
-            head = xmlNewDocNode(doc_, nullptr, BAD_CAST "head", nullptr);
-            html->children ? xmlAddPrevSibling(html->children, head) : xmlAddChild(html, head);
-        }
-        element = xmlNewChild(head, nullptr, BAD_CAST "title", nullptr);
-    }
+    if (!element) element = xmlNewChild(head(), nullptr, BAD_CAST "title", nullptr);
     setInnerText(element, title);
+}
+
+void HtmlPage::keepBase(const QString& address) {
+    Node container = head();
+    for (Node child = container->children; child; child = child->next)
+        if (isNamed(child, "base") && xmlHasProp(child, BAD_CAST "href")) return;
+    Node base = xmlNewDocNode(doc_, nullptr, BAD_CAST "base", nullptr);
+    xmlNewProp(base, BAD_CAST "href", BAD_CAST address.toUtf8().constData());
+    container->children ? xmlAddPrevSibling(container->children, base) : xmlAddChild(container, base);
 }
 
 void HtmlPage::setStatus(const QString& text) {

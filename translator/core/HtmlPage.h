@@ -40,6 +40,8 @@ public:
     static bool isPage(QByteArrayView bytes);
     // Null with `error` set when the bytes hold no page at all.
     static std::unique_ptr<HtmlPage> fromHtml(QByteArrayView html, QString& error);
+    // Markup a browser already decoded: UTF-8 whatever charset its meta elements name.
+    static std::unique_ptr<HtmlPage> fromUtf8(QByteArrayView html, QString& error);
     ~HtmlPage() override;
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
@@ -63,6 +65,9 @@ public:
 
     QString Title() const;
     void setTitle(const QString& title);
+    // Puts a base element naming `address` first in the head unless the page has its own, so
+    // that its relative links and pictures still resolve when it is shown from elsewhere.
+    void keepBase(const QString& address);
 
     QString Status() const { return status_; }
     void setStatus(const QString& text);
@@ -77,6 +82,8 @@ public:
 
 private:
     explicit HtmlPage(xmlDocPtr doc) : doc_(doc) {}
+    static std::unique_ptr<HtmlPage> parse(QByteArrayView html, const char* encoding, int extraOptions, QString& error);
+    Node head();
     Node titleElement() const;
     std::vector<Node> parseFragment(const QString& markup);
     void detachChildren(Node node);

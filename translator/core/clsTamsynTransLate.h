@@ -33,6 +33,8 @@ public:
 
     // Where the last request saved its word list, and the list the last search opened.
     QString wordListPath() const { return sXMLPath; }
+    // The style sheet that word lists name.
+    QString styleSheetPath() const { return sXSLPath; }
     const XmlDocument* searchedList() const { return oXMLDoc.get(); }
     // The time that names the word list file.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

@@ -1,0 +1,347 @@
+// The player's window on the offscreen platform with real movies of the shared data. The tick is
+// driven by hand and the movies move on only when the test advances them, so every rule of the
+// play modes is seen one second at a time. Only the playback widget's public operations are used.
+#include "Flickmoor.h"
+#include "RegClass.h"
+#include "SwfPlayerWidget.h"
+#include "common/MessageBox.h"
+#include "common/Registry.h"
+#include "shared/controls/frmTip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kData = qEnvironmentVariable("SHARED_DATA") + QStringLiteral("/swf");
+const QString kLong = QStringLiteral("shumway__timeline_Simple.swf");  // 121 frames
+
+// A window on the shared movies in a temporary home, its timer stopped.
+struct Player {
+    QTemporaryDir home;
+    std::unique_ptr<Flickmoor> window;
+    explicit Player(const QString& programs = {}) {
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+        QDir().mkpath(home.path() + "/machine");
+        qputenv("XDG_CONFIG_DIRS", (home.path() + "/machine").toLocal8Bit());
+        qputenv("HOME", home.path().toLocal8Bit());
+        window = std::make_unique<Flickmoor>(programs.isEmpty() ? home.path() : programs);
+        window->findChild<QTimer*>()->stop();
+        window->setFolder(kData);
+        window->show();
+    }
+    ~Player() {
+        window.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+    SwfPlayerWidget* ocx() const { return window->player(); }
+    QCheckBox* checkBox(const QString& text) const {
+        for (QCheckBox* box : window->findChildren<QCheckBox*>())
+            if (box->text() == text) return box;
+        return nullptr;
+    }
+    void open(const QString& name) const {
+        window->selectFile(int(window->files().indexOf(name)));
+        window->openSelected();
+    }
+    // One second of playing, then the tick.
+    void second(int frames = 5) const {
+        for (int i = 0; i < frames; ++i) ocx()->advance();
+        window->Timer1_Timer();
+    }
+};
+
+// What the widget itself reports after loading `name` and going to `frame` (0: not at all).
+int frameAfter(const QString& name, int frame) {
+    SwfPlayerWidget reference;
+    reference.setMovie(kData + u'/' + name);
+    if (frame > 0) reference.goToFrame(frame);
+    return reference.currentFrame();
+}
+
+bool haveData() { return QFile::exists(kData + u'/' + kLong); }
+
+#define NEED_DATA() \
+    if (!haveData()) GTEST_SKIP() << "SKIPPED: no shared movies at " << kData.toStdString()
+
+}  // namespace
+
+TEST(Flickmoor, PlayModesSetTheLoopFlagAndTheWidgetsOwnMenu) {
+    NEED_DATA();
+    Player p;
+    const struct {
+        const char* key;
+        bool loopBefore, loopAfter, ownMenu;
+    } cases[] = {
+        {"rcautoplaynext", true, false, false},   {"onlyautoplaythis", false, true, false},
+        {"manualplay", true, true, true},         {"manualplay", false, false, true},
+        {"continueplay", false, false, false},    {"continueplay", true, true, false},
+    };
+    for (const auto& c : cases) {
+        p.ocx()->setLoop(c.loopBefore);
+        p.window->action(c.key)->trigger();
+        EXPECT_EQ(p.ocx()->loop(), c.loopAfter) << c.key;
+        EXPECT_EQ(p.window->playerMenuOn(), c.ownMenu) << c.key;
+        EXPECT_TRUE(p.window->action(c.key)->isChecked()) << c.key;
+    }
+}
+
+TEST(Flickmoor, OpenedFilesStartAtTheChosenFrame) {
+    NEED_DATA();
+    Player p;
+    auto* frames = p.window->findChild<QLineEdit*>();
+    ASSERT_TRUE(p.checkBox(QStringLiteral("跳帧"))->isChecked());
+    for (const QString& name : {kLong, QStringLiteral("shumway__morphing_morph2.swf")}) {
+        p.open(name);
+        EXPECT_EQ(p.ocx()->currentFrame(), frameAfter(name, 3)) << name.toStdString();
+        EXPECT_TRUE(p.ocx()->isPlaying());
+        EXPECT_EQ(p.window->statusText(1), kData + u'/' + name);
+    }
+    frames->setText(QStringLiteral("x"));
+    p.open(kLong);
+    EXPECT_EQ(frames->text(), QStringLiteral("3")) << "a count that is no number becomes 3";
+    EXPECT_EQ(p.ocx()->currentFrame(), frameAfter(kLong, 3));
+    frames->setText(QStringLiteral("20"));
+    p.open(kLong);
+    EXPECT_EQ(p.ocx()->currentFrame(), frameAfter(kLong, 20));
+}
+
+TEST(Flickmoor, AutoNextFollowsTheLastFileWithTheFirst) {
+    NEED_DATA();
+    Player p;
+    p.window->action("rcautoplaynext")->trigger();
+    const int last = int(p.window->files().size()) - 1;
+    p.window->selectFile(last);
+    p.window->openSelected();
+    p.second();
+    EXPECT_EQ(p.window->selectedFile(), last) << "still advancing";
+    p.ocx()->stop();
+    p.window->Timer1_Timer();
+    EXPECT_EQ(p.window->selectedFile(), 0);
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    EXPECT_EQ(p.ocx()->movie(), kData + u'/' + p.window->files().first());
+}
+
+TEST(Flickmoor, OnlyThisStartsAStoppedFileAgainFromTheBeginning) {
+    NEED_DATA();
+    Player p;
+    p.checkBox(QStringLiteral("跳帧"))->setChecked(false);
+    p.window->action("onlyautoplaythis")->trigger();
+    p.open(kLong);
+    p.second(30);
+    ASSERT_GT(p.ocx()->currentFrame(), frameAfter(kLong, 0));
+    p.ocx()->stop();
+    p.window->Timer1_Timer();
+    EXPECT_EQ(p.window->files().at(p.window->selectedFile()), kLong);
+    EXPECT_EQ(p.ocx()->currentFrame(), frameAfter(kLong, 0));
+    EXPECT_TRUE(p.ocx()->isPlaying());
+}
+
+TEST(Flickmoor, ContinueJumpsTenFramesPastTheLastFrameSeen) {
+    NEED_DATA();
+    Player p;
+    p.checkBox(QStringLiteral("跳帧"))->setChecked(false);
+    p.window->action("continueplay")->trigger();
+    p.open(kLong);
+    p.second(20);
+    const int seen = p.ocx()->currentFrame();
+    p.ocx()->stop();
+    p.window->Timer1_Timer();
+    EXPECT_EQ(p.ocx()->currentFrame(), frameAfter(kLong, seen + 10));
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    EXPECT_EQ(p.window->files().at(p.window->selectedFile()), kLong);
+}
+
+TEST(Flickmoor, ManualLeavesAStoppedFileStopped) {
+    NEED_DATA();
+    Player p;
+    p.open(kLong);
+    p.second();
+    EXPECT_FALSE(p.window->action("play")->isEnabled()) << "playing: play is off, next on";
+    EXPECT_TRUE(p.window->action("next")->isEnabled());
+    EXPECT_EQ(p.window->windowTitle(), kLong);
+    p.window->action("stop")->trigger();
+    EXPECT_TRUE(p.window->action("manualplay")->isChecked());
+    EXPECT_TRUE(p.window->playerMenuOn());
+    EXPECT_FALSE(p.ocx()->isPlaying());
+    for (int i = 0; i < 3; ++i) p.second();
+    EXPECT_FALSE(p.ocx()->isPlaying());
+    EXPECT_TRUE(p.window->action("play")->isEnabled());
+    EXPECT_FALSE(p.window->action("next")->isEnabled());
+    EXPECT_EQ(p.window->windowTitle(), QStringLiteral("Flickmoor"));
+    EXPECT_TRUE(p.window->statusText(2).startsWith(QStringLiteral("Frame:")));
+}
+
+// Where the scrolling text stands: s when `shown` is the text from position s on, nine spaces
+// and its first s characters; 0 when it is not that text.
+int scrollOf(const QString& shown, const QString& text) {
+    for (int s = 1; s <= text.size(); ++s)
+        if (shown == text.mid(s - 1) + QString(9, u' ') + text.left(s)) return s;
+    return 0;
+}
+
+TEST(Flickmoor, InformationTextFollowsTheClockAndScrolls) {
+    NEED_DATA();
+    Player p;
+    p.window->action("manualplay")->trigger();
+    const QStringList& texts = Flickmoor::informationTexts();
+    // The minute over ten, rounded half to even: 25 -> 2 (the first text), 26 -> 3, 35 -> 4.
+    const struct {
+        int minute;
+        int text;
+    } cases[] = {{0, 0}, {25, 0}, {26, 1}, {35, 1}, {59, 1}, {5, 0}};
+    int last = 0;
+    for (const auto& c : cases) {
+        p.window->clock = [&c] { return QDateTime(QDate(2026, 1, 1), QTime(10, c.minute)); };
+        p.window->Timer1_Timer();
+        const int s = scrollOf(p.window->information(), texts[c.text]);
+        EXPECT_GT(s, 0) << c.minute << ": " << p.window->information().toStdString();
+        EXPECT_EQ(s, last + 1) << "one character a second";
+        last = s;
+    }
+    // At the end of the text it starts again at the beginning.
+    p.window->clock = [] { return QDateTime(QDate(2026, 1, 1), QTime(10, 0)); };
+    while (scrollOf(p.window->information(), texts[0]) != int(texts[0].size())) p.window->Timer1_Timer();
+    p.window->Timer1_Timer();
+    EXPECT_EQ(scrollOf(p.window->information(), texts[0]), 1);
+}
+
+TEST(Flickmoor, BelowHalfTheScreenThePlayerFillsTheWindow) {
+    NEED_DATA();
+    Player p;
+    const QSize screen = p.window->screen()->availableGeometry().size();
+    p.window->resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(p.window->playerInSplit());
+    EXPECT_TRUE(p.window->findChild<QWidget*>("Frame1")->isVisible());
+    EXPECT_LT(p.ocx()->width(), p.window->width() * 3 / 4);
+    for (const QSize small : {QSize(screen.width() / 2 - 10, screen.height() * 3 / 4),
+                              QSize(screen.width() * 3 / 4, screen.height() / 2 - 10)}) {
+        p.window->resize(small);
+        QApplication::processEvents();
+        EXPECT_FALSE(p.window->playerInSplit());
+        EXPECT_FALSE(p.window->findChild<QWidget*>("Frame1")->isVisible());
+        EXPECT_EQ(p.ocx()->geometry(), p.window->centralWidget()->rect());
+    }
+    p.window->resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
+    QApplication::processEvents();
+    EXPECT_TRUE(p.window->playerInSplit());
+    EXPECT_TRUE(p.window->findChild<QWidget*>("Frame1")->isVisible());
+}
+
+// The registry object comes with the first tips window of a run and registers then; the check
+// box stores the tips setting.
+TEST(Flickmoor, TipsWindowRegistersOnceARunAndStoresItsSetting) {
+    QTemporaryDir programs;
+    QFile host(programs.path() + "/mirelight-host");
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.setPermissions(host.permissions() | QFile::ExeOwner);
+    Player p(programs.path());
+    const QString key = QStringLiteral("Software\\Orvo\\Wispen\\English Word Wispen\\HelpTip");
+    EXPECT_EQ(p.window->registry(), nullptr);
+    p.window->action("AboutThis")->trigger();
+    ASSERT_NE(p.window->tipsWindow(), nullptr);
+    EXPECT_EQ(p.window->tipsWindow()->windowTitle(), QStringLiteral("Tip of the Day"));
+    EXPECT_EQ(common::Registry::value(common::RegistryRoot::LocalMachine, key, "FlickmoorPlayer"), "1");
+    ASSERT_TRUE(QFile::exists(RegClass::chromiumManifest()));
+    QFile::remove(RegClass::chromiumManifest());
+
+    p.window->tipsWindow()->findChild<QCheckBox*>()->setChecked(false);
+    EXPECT_EQ(common::Registry::value(common::RegistryRoot::LocalMachine, key, "FlickmoorPlayer"), "0");
+    p.window->tipsWindow()->close();
+    QApplication::processEvents();
+    p.window->action("AboutThis")->trigger();
+    EXPECT_EQ(common::Registry::value(common::RegistryRoot::LocalMachine, key, "FlickmoorPlayer"), "1");
+    EXPECT_FALSE(QFile::exists(RegClass::chromiumManifest())) << "registered once a run";
+
+    Flickmoor nextRun(programs.path());
+    nextRun.showTips();
+    EXPECT_TRUE(QFile::exists(RegClass::chromiumManifest())) << "a new run registers again";
+}
+
+TEST(Flickmoor, ABookmarkThatCannotOpenSaysSo) {
+    NEED_DATA();
+    Player p;
+    common::RecordingPresenter boxes;
+    QList<QUrl> opened;
+    p.window->openUrl = [&](const QUrl& url) {
+        opened << url;
+        return false;
+    };
+    p.window->openBookmark(Flickmoor::bookmarks().first());
+    EXPECT_EQ(opened, QList<QUrl>{Flickmoor::bookmarks().first().address});
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_TRUE(boxes.messages()[0].text.startsWith(QStringLiteral("启动 InternetExplorer 错误!")));
+    EXPECT_EQ(boxes.messages()[0].icon, common::MsgIcon::Information);
+}
+
+// Every text of the window and its tool tips has real glyphs in the font it is drawn with. With
+// FLICKMOOR_GRAB set, the window is also saved there as a picture to look at.
+TEST(Flickmoor, ItsTextsHaveGlyphs) {
+    NEED_DATA();
+    Player p;
+    p.window->resize(1000, 640);
+    p.open(kLong);
+    p.second();
+    QApplication::processEvents();
+    QStringList texts = Flickmoor::tips() + Flickmoor::informationTexts();
+    for (QAction* action : p.window->findChildren<QAction*>()) texts << action->toolTip();
+    for (QWidget* widget : p.window->findChildren<QWidget*>()) {
+        texts << widget->toolTip();
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) texts << box->text();
+    }
+    const QFontMetrics metrics(p.window->font());
+    for (const QString& text : texts)
+        for (const QChar c : text) {
+            if (c.isSpace() || c.isSurrogate()) continue;
+            EXPECT_TRUE(metrics.inFont(c)) << text.toStdString();
+        }
+    if (const QString grab = qEnvironmentVariable("FLICKMOOR_GRAB"); !grab.isEmpty()) {
+        p.window->grab().save(grab + "/flickmoor.png");
+        p.window->showTips();
+        QApplication::processEvents();
+        p.window->tipsWindow()->grab().save(grab + "/flickmoor-tips.png");
+        p.window->showAbout();
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QStringLiteral("About Flickmoor")) top->grab().save(grab + "/flickmoor-about.png");
+        p.window->resize(360, 260);
+        QApplication::processEvents();
+        p.window->grab().save(grab + "/flickmoor-small.png");
+    }
+}
+
+// The play menu's and the title band's choices; the size item reads "还原" once it maximized.
+TEST(Flickmoor, MenuChoicesActOnTheFileAndTheWindow) {
+    NEED_DATA();
+    Player p;
+    p.window->selectFile(0);
+    p.window->playMenuChosen(QStringLiteral("&Next"));
+    EXPECT_EQ(p.window->selectedFile(), 1);
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    p.window->playMenuChosen(QStringLiteral("&Stop"));
+    EXPECT_FALSE(p.ocx()->isPlaying());
+    EXPECT_TRUE(p.window->action("manualplay")->isChecked());
+    p.window->playMenuChosen(QStringLiteral("&Play"));
+    EXPECT_TRUE(p.ocx()->isPlaying());
+    EXPECT_EQ(p.window->selectedFile(), 1);
+    p.window->playMenuChosen(QStringLiteral("最大化"));
+    EXPECT_TRUE(p.window->isMaximized());
+    p.window->playMenuChosen(QStringLiteral("还原"));
+    EXPECT_FALSE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("最大化 (&Max)"));
+    EXPECT_TRUE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("还原"));
+    EXPECT_FALSE(p.window->isMaximized());
+    p.window->bandMenuChosen(QStringLiteral("关闭 (&Close)"));
+    EXPECT_FALSE(p.window->isVisible());
+}

@@ -148,6 +148,7 @@ void FrmGuider::buildWindow() {
     buttons->addWidget(cmdHelp);
     buttons->addStretch(1);
     buttons->addWidget(cmdBack);
+    buttons->addSpacing(4);
     buttons->addWidget(cmdNext);
     buttons->addSpacing(12);
     buttons->addWidget(cmdCancel);

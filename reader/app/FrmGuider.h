@@ -33,8 +33,6 @@ public:
 
     // The file dialogs (caption, start folder, filters → chosen path or empty); tests answer them.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> openFileDialog, saveFileDialog;
-    // How long a converter may run; tests shorten it.
-    SourceText& sources() { return sources_; }
 
     int currentPage() const { return page_; }
     static QString qdwNameFor(const QString& xmlPath);

@@ -37,9 +37,8 @@ public:
     int currentPage() const { return page_; }
     static QString qdwNameFor(const QString& xmlPath);
 
+    // Both take the progress labels off the status pool; cancelling waits while a step runs.
     void reject() override;
-
-protected:
     void done(int result) override;
 
 private:

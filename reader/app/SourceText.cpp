@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -113,7 +114,8 @@ SourceText::Result SourceText::convert(const QString& path, const QString& suffi
 
     Result r;
     if (program == u"unrtf") {
-        r = run(found, {QStringLiteral("--html"), file}, converter.kind, kMaxHtmlBytes);
+        // Embedded pictures would otherwise be written out as files.
+        r = run(found, {QStringLiteral("--nopict"), QStringLiteral("--html"), file}, converter.kind, kMaxHtmlBytes);
         r.form = Form::Html;
         return r;
     }
@@ -136,7 +138,10 @@ SourceText::Result SourceText::convert(const QString& path, const QString& suffi
 SourceText::Result SourceText::run(const QString& program, const QStringList& arguments, const QString& kind,
                                    qint64 maxBytes) const {
     const QString name = QFileInfo(program).fileName();
+    // Whatever a converter leaves behind goes into a folder of its own, removed afterwards.
+    QTemporaryDir scratch;
     QProcess process;
+    if (scratch.isValid()) process.setWorkingDirectory(scratch.path());
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -112,6 +113,13 @@ TEST_F(SourceTextTest, RichTextComesAsFormattedText) {
         const QString plain = plainOf(r);
         EXPECT_TRUE(plain.contains(QStringLiteral("Hello bold world.\nIt’s fine 中文 ok."))) << plain.toStdString();
     }
+    // Pictures stay in the file: nothing is written beside it or where the program runs.
+    const auto r = source_.load(write(QStringLiteral("p.rtf"), "{\\rtf1\\ansi Before {\\pict\\pngblip\\picw10\\pich10 "
+                                                                "89504e470d0a1a0a} after.\\par}"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(plainOf(r).contains(QRegularExpression(QStringLiteral("Before\\s+after\\.")))) << plainOf(r).toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("pict001.png")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("pict001.png"))));
 }
 
 TEST_F(SourceTextTest, DocumentsConvertedByPandoc) {

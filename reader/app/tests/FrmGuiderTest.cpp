@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -426,6 +428,23 @@ TEST_F(FrmGuiderTest, EveryPageDrawsItsTextsWithRealGlyphs) {
     next();
     typeFileName(path(QStringLiteral("story.txt")));
     check(2);
+    if (!QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty()) {
+        // Rich text with Chinese in it, as the text box shows it.
+        write("mixed.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 The {\\b quay} \\u30721?\\u22836? is "
+                           "{\\i quiet}.\\par}");
+        wizard_->setSourceFile(path(QStringLiteral("mixed.rtf")));
+        auto* text = child<QTextEdit>("RtxtWord");
+        QString missing;
+        for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QFontMetrics metrics(it.fragment().charFormat().font());
+                for (QChar c : it.fragment().text())
+                    if (!c.isSpace() && !metrics.inFont(c)) missing += c;
+            }
+        EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("码头"))) << text->toPlainText().toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+        if (!pictures.isEmpty()) wizard_->grab().save(pictures + QStringLiteral("/wizard-page2-rtf.png"));
+    }
     next();
     check(3);
     next();

@@ -69,6 +69,12 @@ QString oneDecimal(double value) {
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
 
+// The text's name with its own extension, whatever its length, replaced by ".XML".
+QString exportNameFor(const QString& textPath) {
+    const QFileInfo info(textPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".XML"));
+}
+
 QLabel* wrapped(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -465,10 +471,7 @@ void FrmGuider::fileNameEntered() {
     // A name that the browse button put there is not checked again.
     if (name != sSouFileName && !passesNameCheck()) return;
     loadSource(name);
-    if (txtSavePath->text().isEmpty() && !sSouFileName.isEmpty()) {
-        const QFileInfo info(sSouFileName);
-        txtSavePath->setText(info.dir().filePath(info.completeBaseName() + QStringLiteral(".XML")));
-    }
+    if (txtSavePath->text().isEmpty() && !sSouFileName.isEmpty()) txtSavePath->setText(exportNameFor(sSouFileName));
 }
 
 void FrmGuider::chooseFileInput() {
@@ -495,10 +498,7 @@ void FrmGuider::setSourceFile(const QString& path) {
     optFile->setChecked(true);
     txtFileName->setEnabled(true);
     cmdBrowseSource->setEnabled(true);
-    if (!loadSource(path)) return;
-    // The text's name with its own extension, whatever its length, replaced.
-    const QFileInfo info(path);
-    txtSavePath->setText(info.dir().filePath(info.completeBaseName() + QStringLiteral(".XML")));
+    if (loadSource(path)) txtSavePath->setText(exportNameFor(path));
 }
 
 void FrmGuider::browseSource() {

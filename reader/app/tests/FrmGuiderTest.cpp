@@ -290,6 +290,22 @@ TEST_F(FrmGuiderTest, TypedNamesMustEndInTxtButBrowsedOnesNeedNot) {
     EXPECT_EQ(filters, QStringLiteral("数据文件 (*.XML *.xml)"));
 }
 
+TEST_F(FrmGuiderTest, ExportNameReplacesTheWholeExtension) {
+    write("notes", "A dog.");
+    write("page.html", "<p>The <b>cat</b>.</p>");
+    const struct { const char* file; const char* xml; bool needsPandoc; } cases[] = {
+        {"notes", "notes.XML", false},
+        {"page.html", "page.XML", true},
+    };
+    const bool pandoc = !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty();
+    for (const auto& c : cases) {
+        if (c.needsPandoc && !pandoc) continue;
+        wizard_->setSourceFile(path(QString::fromLatin1(c.file)));
+        EXPECT_EQ(child<QLineEdit>("txtSavePath")->text(), path(QString::fromLatin1(c.xml))) << c.file;
+    }
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join(u'|').toStdString();
+}
+
 TEST_F(FrmGuiderTest, BackReturnsStepByStepAndATextReadAgainReplacesTheFirst) {
     toInput();
     next();

@@ -11,7 +11,8 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 program_build=${BUILD_DIR:-$root/build}
 data=$(cd "$root/../shared/data" && pwd)
 findings=$root/fuzz/findings
-all=(word_library document_file document_xml_export translator_page trainer_files ini_reader bridge_messages registry_file)
+all=(word_library document_file document_xml_export translator_page trainer_files ini_reader bridge_messages registry_file
+     text_input)
 targets=("${all[@]}")
 (($# > 1)) && targets=("${@:2}")
 
@@ -71,6 +72,13 @@ done
 printf '[WordWispen]\r\nSystem.mdb=C:\\Wispen\\System.mdb\r\n' >"$seeds/ini_reader/trainer"
 printf '; comment\n[Other]\nkey = value\n\n[wordwispen]\nSYSTEM.MDB =  spaced  \n' >"$seeds/ini_reader/cases"
 printf 'Other=key\n[Other]\nkey=a=b\n[Other]\nkey=second\n' >"$seeds/ini_reader/repeated"
+
+# Texts in each encoding a new document reads, and one in none of them.
+head -c 2000 "$data/books/alice-in-wonderland.txt" >"$seeds/text_input/utf8"
+printf '\xef\xbb\xbfDon\xe2\x80\x99t \xe4\xb8\xad\r\n' >"$seeds/text_input/utf8-mark"
+printf '\xff\xfea\0\n\0-N' >"$seeds/text_input/utf16le"
+printf '\xd6\xd0\xce\xc4 text\r' >"$seeds/text_input/gb18030"
+printf 'it\x92s' >"$seeds/text_input/western"
 
 # Documents made by tarnlow new on a short text, with and without every page filled in.
 if [ -x "$program_build/bin/tarnlow" ] && [ -d "$program_build/bin/Word" ]; then

@@ -59,7 +59,7 @@ QString HeadlessReader::usage() {
         "       tarnlow show DOC.QDW [--page N]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
-        "TEXT is UTF-8 (with or without a byte-order mark) or GB18030, up to 64 MiB.\n"
+        "TEXT is UTF-8 (with or without a byte-order mark), UTF-16 with one, or GB18030, up to 64 MiB.\n"
         "An existing file that is not a tarnlow document or XML export is replaced only with --force.");
 }
 

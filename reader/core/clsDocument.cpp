@@ -239,6 +239,15 @@ qint32 clsDocument::storyRowOf(qint32 token) {
     return row;
 }
 
+void clsDocument::clearContent() {
+    t_ = doc::Tables();
+    dropIndexes();
+    lastChidRow_ = 0;
+    loadedWhole_ = true;
+    IsDerty = false;
+    IsNewFile = false;
+}
+
 void clsDocument::dropIndexes() {
     valueIndex_.reset();
     wordIndex_.reset();

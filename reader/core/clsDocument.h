@@ -29,6 +29,9 @@ public:
 
     // Tokenizer.
     bool ProcessFiletoWord(QString& text);
+    // Back to an empty document (the hooks above stay): a text tokenized again then leaves
+    // no words, meanings or matches of an earlier run behind.
+    void clearContent();
 
     // Table primitives.
     qint32 AddValue(const QString& text);

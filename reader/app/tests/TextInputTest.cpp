@@ -19,8 +19,13 @@ TEST(TextInput, EncodingsAndLineEnds) {
         {"empty", "", QString()},
         {"curly apostrophe in words", "don\u2019t rock\u2019n\u2019roll", QStringLiteral("don't rock'n'roll")},
         {"curly quotes kept", "\u2018no\u2019 dogs\u2019 \u2019tis", QStringLiteral("\u2018no\u2019 dogs\u2019 \u2019tis")},
+        {"utf-16 le with mark", QByteArray("\xFF\xFE" "a\0\n\0-N", 8), QStringLiteral("a\r\n\u4E2D")},
+        {"utf-16 be with mark", QByteArray("\xFE\xFF" "\0a\0\n", 6), QStringLiteral("a\r\n")},
     };
-    for (const auto& c : cases) EXPECT_EQ(textinput::decode(c.bytes), c.text) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(textinput::decode(c.bytes).value_or(QStringLiteral("<refused>")), c.text) << c.name;
+    // Bytes that no encoding here explains are refused rather than guessed at.
+    for (const QByteArray& bytes : {QByteArray("it\x92s"), QByteArray("\xFF\xFE" "a", 3), QByteArray("\xFF\xFE" "a\0\0\0", 6)})
+        EXPECT_FALSE(textinput::decode(bytes)) << bytes.toHex().toStdString();
 }
 
 TEST(TextInput, BinaryIsNotText) {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,10 +24,23 @@ ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent), combo_(new QComboBox), 
     layout->addWidget(combo_, 1);
     layout->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, &ctlSearch::Click);
-    connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, &ctlSearch::Click);
-    // Choosing a remembered search runs it.
-    connect(combo_, &QComboBox::activated, this, &ctlSearch::Click);
+    // Enter is taken here: left to the field, the combo box hands the ignored key back to the
+    // field, which reports it a second time.
+    combo_->lineEdit()->installEventFilter(this);
+    // A remembered search chosen from the list comes back into the box; Enter runs it. (The
+    // list's own activation also fires on Enter over a remembered text: that would search twice.)
     setFocusProxy(combo_);
+}
+
+bool ctlSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ctlSearch::Text() const { return combo_->currentText(); }

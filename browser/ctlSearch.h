@@ -27,6 +27,9 @@ public:
 signals:
     void Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QComboBox* combo_;
     QPushButton* button_;

@@ -61,6 +61,7 @@ public:
     QTableView* grid() const { return GridA; }
     WordGridModel* gridModel() const { return grid_; }
     QComboBox* sortChoice() const { return combSort; }
+    QRadioButton* ascending() const { return ascending_; }
     QRadioButton* descending() const { return descending_; }
     QTabWidget* leftTabs() const { return SSTab2; }
     QTabWidget* rightTabs() const { return SSTab1; }

@@ -84,7 +84,7 @@ TEST_F(BrowserFixture, TheGridSortsByEachColumnBothWays) {
     };
     for (const SortCase& c : cases) {
         window_->sortChoice()->setCurrentIndex(c.choice);
-        window_->descending()->setChecked(c.descending);
+        (c.descending ? window_->descending() : window_->ascending())->setChecked(true);
         window_->SortGrid();
         const QStringList english = gridColumn(WordGridModel::EnglishColumn);
         if (c.first) {

@@ -99,8 +99,11 @@ TEST_F(BrowserFixture, HostileSearchTextsNeverBreakTheDictionaryOrTheReport) {
     EXPECT_EQ(roots(), QStringList{QStringLiteral("quay")});
 }
 
-TEST_F(BrowserFixture, TheSearchBoxRemembersRecentSearchesOnce) {
+TEST_F(BrowserFixture, TheSearchBoxRemembersRecentSearchesOnceAndEnterSearchesOnce) {
+    int searches = 0;
+    QObject::connect(window_->searchBox(), &ctlSearch::Click, [&] { ++searches; });
     for (const char* word : {"quay", "wharf", "quay"}) search(QString::fromLatin1(word));
+    EXPECT_EQ(searches, 3);
     EXPECT_EQ(window_->searchBox()->history(), (QStringList{QStringLiteral("quay"), QStringLiteral("wharf")}));
     search(QStringLiteral("  "));
     EXPECT_EQ(window_->searchBox()->history().size(), 2);

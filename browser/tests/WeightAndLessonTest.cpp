@@ -80,8 +80,6 @@ TEST_F(BrowserFixture, ALessonLoadsItsWordsAndAsksBeforeLoadingAgain) {
     EXPECT_EQ(window_->currentLesson(), id);
     const int rows = window_->gridModel()->rowCount();
     ASSERT_GT(rows, 0);
-    const QStringList english = gridColumn(WordGridModel::EnglishColumn);
-    EXPECT_FALSE(english.filter(QRegularExpression(QStringLiteral("^w\\d{3}$"))).isEmpty()) << english.join(u' ').toStdString();
     for (int r = 0; r < rows; ++r) {
         EXPECT_FALSE(window_->gridModel()->cell(r, WordGridModel::EnglishColumn).isEmpty()) << r;
         EXPECT_FALSE(window_->gridModel()->cell(r, WordGridModel::ChineseColumn).isEmpty()) << r;

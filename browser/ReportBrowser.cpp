@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <algorithm>
 
 ReportBrowser::ReportBrowser(const QString& webFolder, QWidget* parent) : QTextBrowser(parent), webFolder_(webFolder) {
     setObjectName(QStringLiteral("myWeb"));
@@ -47,6 +48,7 @@ void ReportBrowser::writeReport(const QString& html, bool freshPage) {
 void ReportBrowser::writeList(std::shared_ptr<clsWordCollection> list) {
     slices_.stop();
     feed_.emplace(std::move(list));
+    written_ = 0;
     append(QStringLiteral("<br><br><br>"));
     writeSlice(FirstSlice);
 }
@@ -54,14 +56,21 @@ void ReportBrowser::writeList(std::shared_ptr<clsWordCollection> list) {
 void ReportBrowser::writeSlice(int entries) {
     if (!feed_) return;
     QString html;
-    for (const WordListRow& row : feed_->next(entries)) html += WordListFeed::reportEntry(row);
+    for (const WordListRow& row : feed_->next(std::min(entries, MaxEntries - written_)))
+        html += WordListFeed::reportEntry(row);
+    written_ = std::min(MaxEntries, written_ + entries);
+    if (written_ >= MaxEntries && !feed_->atEnd())
+        html += QStringLiteral("<HR><p>%1</p>")
+                    .arg(QStringLiteral("共 %1 个单词, 报告只列出前 %2 个; 全部单词见 WORD LIST 表格.")
+                             .arg(feed_->total())
+                             .arg(MaxEntries));
     if (!html.isEmpty()) {
         // Appending must not pull the view away from where the reader is.
         const int at = verticalScrollBar()->value();
         append(html);
         verticalScrollBar()->setValue(at);
     }
-    if (!feed_->atEnd()) {
+    if (!feed_->atEnd() && written_ < MaxEntries) {
         emit status(QStringLiteral("Refsh %1% ...").arg(feed_->percent()));
         slices_.start();
         return;

@@ -14,6 +14,9 @@ class ReportBrowser : public QTextBrowser {
 public:
     static constexpr int FirstSlice = 40;  // entries written before the window returns
     static constexpr int Slice = 150;
+    // Entries a report holds at most: past that a list is read in the word grid, and a page
+    // of tens of thousands of entries would take many seconds to lay out.
+    static constexpr int MaxEntries = 2000;
 
     explicit ReportBrowser(const QString& webFolder, QWidget* parent = nullptr);
 
@@ -39,5 +42,6 @@ private:
 
     QString webFolder_;
     std::optional<WordListFeed> feed_;
+    int written_ = 0;
     QTimer slices_;
 };

@@ -36,6 +36,6 @@ QList<WordListRow> WordListFeed::next(int items) {
 QString WordListFeed::reportEntry(const WordListRow& row) {
     if (row.isEmpty()) return {};
     return QStringLiteral("<HR><br><Font size=5  color=blue><Strong>") + row.english.toHtmlEscaped() +
-           QStringLiteral("</Strong></FONT><br>") + row.pronHtml + QStringLiteral("<br><br>") +
-           row.chinese.toHtmlEscaped() + QStringLiteral("<br><br>");
+           QStringLiteral("</Strong></FONT><br>") + row.pronHtml + QStringLiteral("<br><br><Font size=4>") +
+           row.chinese.toHtmlEscaped() + QStringLiteral("</Font><br><br>");
 }

@@ -4,7 +4,8 @@
 // - an exact search shown in the report, the result tree and the word grid, beside the same
 //   lookup by the reader's client alone (the floor: what the dictionary itself costs);
 // - prefix "a": until the window answers again with the first screen of every view, and until
-//   the report and the grid hold the whole list;
+//   the report (at most its 2000 entries) and the grid hold the whole list, beside the
+//   dictionary's answer alone;
 // - a weight raised in the browser and the reader's next lookup that shows it, beside that
 //   lookup alone.
 //   build/bin/browser_bench
@@ -103,6 +104,17 @@ void BM_ExactSearchInAllThreeViews(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExactSearchInAllThreeViews)->Unit(benchmark::kMillisecond);
+
+// The floor of the two below: the dictionary's answer to prefix "a" alone (server query, rows
+// and texts over the bus), by the reader's client, no window.
+void BM_PrefixA_LookupAlone(benchmark::State& state) {
+    if (!usable(state)) return;
+    for (auto _ : state) {
+        auto result = browser->reader->Search(QStringLiteral("a"), 1, 1, 0);
+        state.counters["pairs"] = result ? result->Count() : 0;
+    }
+}
+BENCHMARK(BM_PrefixA_LookupAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PrefixA_FirstScreen(benchmark::State& state) {
     if (!usable(state)) return;

@@ -48,13 +48,21 @@ void clsWordCollection::initialise(std::unique_ptr<MapRows> map) {
     chinese_.clear();
     english_.clear();
     lessonWords_.clear();
+    lessonEntries_.clear();
     QList<qint32> eids, cids;
     RecordCursor& rows = map_->cursor();
     if (rows.Count() > 0) {
         rows.setFilter(QString());
         for (bool more = rows.moveFirst(); more; more = rows.moveNext()) {
             const qint32 eid = map_->Eid();
-            if (eid > 0 && !lessonWords_.contains(eid)) lessonWords_ << eid;
+            if (eid > 0) {
+                auto entry = lessonEntries_.find(eid);
+                if (entry == lessonEntries_.end()) {
+                    lessonWords_ << eid;
+                    entry = lessonEntries_.insert(eid, LessonEntry{{}, map_->PronID()});
+                }
+                entry->cids << map_->Cid();
+            }
             eids << eid;
             cids << map_->Cid();
         }
@@ -122,12 +130,16 @@ QString clsWordCollection::CXA() {
     return abbreviation.isEmpty() ? QString() : u'[' + abbreviation + u']';
 }
 
+QString clsWordCollection::phoneticHtml(qint32 pronId) {
+    const QString abc = transcription(pronId);
+    if (abc.isEmpty()) return abc;
+    return QStringLiteral(" /") + kPhoneticOpen + abc.toHtmlEscaped() + QStringLiteral("</Font>/");
+}
+
 QString clsWordCollection::getPron(MapRows* map, bool withHtml) {
     MapRows* rows = map ? map : map_.get();
     if (!rows) return {};
-    const QString abc = transcription(rows->PronID());
-    if (abc.isEmpty() || !withHtml) return abc;
-    return QStringLiteral(" /") + kPhoneticOpen + abc + QStringLiteral("</Font>/");
+    return withHtml ? phoneticHtml(rows->PronID()) : transcription(rows->PronID());
 }
 
 QString clsWordCollection::DistinctWord(qint32 i) {
@@ -161,26 +173,20 @@ QString clsWordCollection::LessonEnglish(qint32 i) {
 }
 
 QString clsWordCollection::LessonPron(qint32 i) {
-    if (!map_ || i < 1 || i > LessonEnglishWordCount() || lessonWords_[i - 1] <= 0) return {};
-    map_->cursor().setFilter(QStringLiteral("eid=") + QString::number(lessonWords_[i - 1]));
-    return getPron(nullptr, true);
+    if (!map_ || i < 1 || i > LessonEnglishWordCount()) return {};
+    return phoneticHtml(lessonEntries_.value(lessonWords_[i - 1]).pronId);
 }
 
 QString clsWordCollection::LessonChinese(qint32 i) {
     if (!map_ || i < 1 || i > LessonEnglishWordCount()) return {};
-    const qint32 eid = lessonWords_[i - 1];
-    RecordCursor& rows = map_->cursor();
-    rows.setFilter(QStringLiteral("Eid=") + QString::number(eid));
     QList<qint32> order;
     QHash<qint32, QString> longest;
-    for (bool more = rows.moveFirst(); more; more = rows.moveNext()) {
-        const qint32 cid = map_->Cid();
+    for (qint32 cid : lessonEntries_.value(lessonWords_[i - 1]).cids) {
         if (cid <= 0) continue;
         const QString text = chineseText(cid);
         if (!longest.contains(cid)) order << cid;
         if (text.size() > longest.value(cid).size() || !longest.contains(cid)) longest.insert(cid, text);
     }
-    rows.setFilter(QString());
     QStringList texts;
     for (qint32 cid : order) texts << longest.value(cid);
     return texts.join(u',');
@@ -192,9 +198,11 @@ QString clsWordCollection::QueryReportForHTML() {
     f += QStringLiteral("<br>Find ");
     f += language_ == 1 ? QStringLiteral("English Word ") : QStringLiteral("Chinese Word ");
     if (searchType_ >= 0 && searchType_ <= 3) f += QLatin1String(kTypes[searchType_]);
-    f += QStringLiteral("   <HR><FONT size=5  color=blue>") + keyword_ + QStringLiteral("</FONT><br>");
+    // The keyword is the user's text: shown as text, never read as markup.
+    const QString keyword = keyword_.toHtmlEscaped();
+    f += QStringLiteral("   <HR><FONT size=5  color=blue>") + keyword + QStringLiteral("</FONT><br>");
     f += QStringLiteral("<br>Total <FONT  size=5  color=blue> ") + QString::number(DistinctCount()) +
-         QStringLiteral("</FONT> for key word <FONT  size=5  color=blue>") + keyword_ + QStringLiteral("</FONT><br>");
+         QStringLiteral("</FONT> for key word <FONT  size=5  color=blue>") + keyword + QStringLiteral("</FONT><br>");
     f += QStringLiteral("<br>Find Map Word <FONT  size=5  color=blue> ") + QString::number(Count()) +
          QStringLiteral(" </FONT>");
     QString page = QStringLiteral(
@@ -205,7 +213,9 @@ QString clsWordCollection::QueryReportForHTML() {
 }
 
 QString clsWordCollection::MapAllExpantion(qint32 id, const QString& nodeText, bool newQuery) {
-    QString heading = QStringLiteral("<FONT size=5  color=blue><STRONG>") + nodeText + QStringLiteral("</STRONG></FONT><br>");
+    // Every dictionary text goes into the page escaped: a headword or meaning is never markup.
+    QString heading = QStringLiteral("<FONT size=5  color=blue><STRONG>") + nodeText.toHtmlEscaped() +
+                      QStringLiteral("</STRONG></FONT><br>");
 
     // The rows: this collection's own for a found word, a fresh query for a mapped word.
     std::unique_ptr<MapRows> fresh;
@@ -231,7 +241,8 @@ QString clsWordCollection::MapAllExpantion(qint32 id, const QString& nodeText, b
     };
     if (rows->cursor().Count() == 0) return finish({});
 
-    if (!withPron) heading += kPhoneticSpace + kPhoneticOpen + transcription(rows->PronID()) + QStringLiteral("</Font>/");
+    if (!withPron)
+        heading += kPhoneticSpace + kPhoneticOpen + transcription(rows->PronID()).toHtmlEscaped() + QStringLiteral("</Font>/");
     QString out = heading + QStringLiteral("<br><br><HR>");
 
     struct Group {
@@ -244,12 +255,12 @@ QString clsWordCollection::MapAllExpantion(qint32 id, const QString& nodeText, b
         QString word;
         if (language_ == 1) word = newQuery ? englishText(rows->Eid()) : chineseText(rows->Cid());
         else word = newQuery ? chineseText(rows->Cid()) : englishText(rows->Eid());
-        const QString label = classAbbreviation(rows->CXA());
+        const QString label = classAbbreviation(rows->CXA()).toHtmlEscaped();
         const QString key = label.isEmpty() ? QStringLiteral("_") : label;
-        QString entry = word;
-        if (meaningSide && rows->CXB() != 0) entry += u'(' + classB(rows->CXB()) + QStringLiteral(")    ");
+        QString entry = word.toHtmlEscaped();
+        if (meaningSide && rows->CXB() != 0) entry += u'(' + classB(rows->CXB()).toHtmlEscaped() + QStringLiteral(")    ");
         if (withPron && rows->PronID() > 0)
-            entry += kPhoneticSpace + kPhoneticOpen + transcription(rows->PronID()) + QStringLiteral("</Font>/");
+            entry += kPhoneticSpace + kPhoneticOpen + transcription(rows->PronID()).toHtmlEscaped() + QStringLiteral("</Font>/");
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.key == key; });
         if (g == groups.end()) g = groups.insert(groups.end(), Group{key, label, {}, {}});
         if (!g->words.contains(word)) {

@@ -47,6 +47,14 @@ private:
     QString classAbbreviation(qint32 cxa);
     QString classB(qint32 cxb);
     QString transcription(qint32 pronId);
+    QString phoneticHtml(qint32 pronId);
+
+    // Per English id: its meanings' ids in row order and the transcription of its first row,
+    // read once, so that a long word list costs one pass instead of one scan per word.
+    struct LessonEntry {
+        QList<qint32> cids;
+        qint32 pronId = 0;
+    };
 
     DictionaryRefs& dict_;
     std::unique_ptr<MapRows> map_;
@@ -54,6 +62,7 @@ private:
     QList<qint32> found_;
     QHash<qint32, QString> chinese_, english_;
     QList<qint32> lessonWords_;
+    QHash<qint32, LessonEntry> lessonEntries_;
     QString keyword_;
     int searchType_ = 0;
     QString key_ = QStringLiteral("000000000000");

@@ -67,7 +67,7 @@ TEST_F(WordCollection, LessonWordsAndTheirMeanings) {
     EXPECT_EQ(parts, QStringList({"停泊处", "码头"}));
     EXPECT_EQ(both->Count(), 5);  // the filter is cleared again
     EXPECT_EQ(both->LessonPron(wharf), QStringLiteral(" /<FONT face='Kingsoft Phonetic Plain'  size=3  color=blue>wɔːf</Font>/"));
-    EXPECT_EQ(both->Count(), 2);  // this one leaves its filter
+    EXPECT_EQ(both->Count(), 5);  // reading a transcription leaves every row visible too
     EXPECT_EQ(both->LessonChinese(3), QString());
 }
 

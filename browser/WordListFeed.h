@@ -1,0 +1,41 @@
+#pragma once
+// The word list of a result or lesson, item by item, as the grid rows and report entries
+// show it: each English word once with all its meanings. It hands out a few items at a time,
+// so a list of tens of thousands of words never blocks the window.
+#include "reader/client/clsWordCollection.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+struct WordListRow {
+    qint32 number = 0;  // the item's position in the list, from 1; 0 for an empty row
+    QString english, chinese;
+    QString pronHtml;   // transcription markup, its text already escaped
+    bool isEmpty() const { return number == 0; }
+};
+
+class WordListFeed {
+public:
+    explicit WordListFeed(std::shared_ptr<clsWordCollection> list);
+
+    qint32 total() const { return total_; }
+    bool atEnd() const { return next_ > total_; }
+    // Items handled so far, as a whole percentage of the list.
+    int percent() const;
+    // The rows of up to `items` further items: a pair seen before gives none, a new pair
+    // whose English repeats the previous row's gives an empty row.
+    QList<WordListRow> next(int items);
+    QList<WordListRow> rest() { return next(total_); }
+
+    // One report entry; every dictionary text escaped.
+    static QString reportEntry(const WordListRow& row);
+
+private:
+    std::shared_ptr<clsWordCollection> list_;
+    qint32 total_ = 0;
+    qint32 next_ = 1;
+    QSet<QString> seen_;
+    QString previousEnglish_;
+};

@@ -56,10 +56,10 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
     picDesk_->installEventFilter(this);
     picView_->setBackground(windowBackground);
     surface_.setMyDevice(picView_);
-    connect(picView_, &PictureArea::moved, this, [this] { myWord_->hide(); });
+    connect(picView_, &PictureArea::moved, this, &ctlTarnlow::hideCard);
     connect(picView_, &PictureArea::pressed, this, [this](QMouseEvent* e) {
         if (e->button() != Qt::LeftButton) return;
-        myWord_->hide();
+        hideCard();
         myWord_->Clear();
     });
     connect(picView_, &PictureArea::released, this, [this](QMouseEvent* e) {
@@ -78,7 +78,7 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
     });
     connect(myWord_, &myWordControl::SelectChinese, this, [this](qint32, qint16 row) {
         if (row >= 0 && row < rowCount()) rows_[size_t(row)]->Refsh();
-        myWord_->hide();
+        hideCard();
         emit SelectChinese();
         emit DocumentChanged();
     });
@@ -447,6 +447,12 @@ void ctlTarnlow::followWord(const clsWord* word) {
         }
         if (holds && row->isVisible()) row->Refsh();
     }
+}
+
+void ctlTarnlow::hideCard() {
+    myWord_->hide();
+    // The word's highlight goes with the card, so that resting on the same word again opens it.
+    if (lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
 }
 
 void ctlTarnlow::rightClick() {

@@ -115,6 +115,7 @@ private:
     void drawDecoration(clsStringPrint& s, double width, double height) const;
     void hovered(int rowIndex, clsStoryWord* word, qint32 left);
     void rightClick();
+    void hideCard();
     void cardChose(qint32 id, qint32 position, bool forAll);
     void cardDeleted(qint32 englishRow, qint32 position);
     // Occurrences of `word` on the page without a choice of their own show the word's first

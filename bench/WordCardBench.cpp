@@ -85,7 +85,10 @@ void openCardUnderPointer(benchmark::State& state) {
     view.setDictionary(book->search.get());
     view.resize(1920, 1080);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        state.SkipWithError("the view was never shown");
+        return;
+    }
     showPage(view, *page, 2);
     // Every word of the first rows, in turn.
     std::vector<std::pair<ctlSentence*, QPoint>> words;

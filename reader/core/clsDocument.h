@@ -26,6 +26,9 @@ public:
     void setStatePool(clsStatePool* pool) { pool_ = pool; }
     void setYield(std::function<void()> yield) { yield_ = std::move(yield); }
     void setDictionary(clsSearchWord* dictionary) { dictionary_ = dictionary; }
+    // One pass of the event loop through the yield function (nothing without one), for long
+    // loops of the windows that work on the document.
+    void yield() const;
 
     // Tokenizer.
     bool ProcessFiletoWord(QString& text);
@@ -106,7 +109,6 @@ public:
 
 private:
     void status(const QString& text) const;
-    void yield() const;
     void dirty() { IsDerty = true; }
     void addWordToken(const QString& word);
     void addPunctuationToken(const QString& character, bool statementEnd);

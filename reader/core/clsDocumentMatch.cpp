@@ -190,9 +190,11 @@ void clsDocument::FillWordFromDocument(clsWord& word, clsStoryWord* occurrence) 
             dirty();
         }
         word.setFirstChinese(r.firstChinese, true);
+        // An occurrence's own choice is its own: the word's first meaning stays the one
+        // every other occurrence shows.
         if (occurrence && validStory(occurrence->StoryWordid)) {
             const quint8 own = t_.story[size_t(occurrence->StoryWordid)].firstChinese;
-            if (own >= 1 && own <= n) word.setFirstChinese(own, true);
+            if (own >= 1 && own <= n) occurrence->SetFirstChineseid(own);
         }
     }
     if (r.abc > 0) word.sAbc = getValue(r.abc);

@@ -56,7 +56,10 @@ QString clsWord::FirstChinese(bool hideCX, int position) {
 
 bool clsWord::DeleteChinese(int i) {
     if (!bUserDefine(i)) return false;
-    meanings_.erase(meanings_.begin() + (i - 1));
+    // The last meaning takes the deleted one's place, as in the document's map, so that
+    // positions keep naming the same meanings on both sides.
+    if (i != ChineseCount()) meanings_[size_t(i - 1)] = meanings_.back();
+    meanings_.pop_back();
     if (first_ > ChineseCount()) first_ = ChineseCount() > 0 ? 1 : 0;
     emit ChangeFirstChinese(Chineseid(1), 1, true);
     return true;

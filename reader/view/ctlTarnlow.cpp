@@ -56,10 +56,10 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
     picDesk_->installEventFilter(this);
     picView_->setBackground(windowBackground);
     surface_.setMyDevice(picView_);
-    connect(picView_, &PictureArea::moved, this, [this] { myWord_->hide(); });
+    connect(picView_, &PictureArea::moved, this, &ctlTarnlow::hideCard);
     connect(picView_, &PictureArea::pressed, this, [this](QMouseEvent* e) {
         if (e->button() != Qt::LeftButton) return;
-        myWord_->hide();
+        hideCard();
         myWord_->Clear();
     });
     connect(picView_, &PictureArea::released, this, [this](QMouseEvent* e) {
@@ -75,6 +75,19 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
     connect(lrsco_, &QScrollBar::valueChanged, this, [this](int value) {
         pageLeft_ = 200 - value;
         movePage();
+    });
+    connect(myWord_, &myWordControl::SelectChinese, this, [this](qint32, qint16 row) {
+        if (row >= 0 && row < rowCount()) rows_[size_t(row)]->Refsh();
+        hideCard();
+        emit SelectChinese();
+        emit DocumentChanged();
+    });
+    connect(myWord_, &myWordControl::UpdateFirstChineseMap, this, &ctlTarnlow::cardChose);
+    connect(myWord_, &myWordControl::DeleteChineseMap, this, &ctlTarnlow::cardDeleted);
+    connect(myWord_, &myWordControl::WordChanged, this, [this](qint16 row) {
+        if (const clsStoryWord* o = myWord_->thisWord()) followWord(o->Word());
+        if (row >= 0 && row < rowCount()) rows_[size_t(row)]->Refsh();
+        emit DocumentChanged();
     });
     connect(wheel_, &ctlMouseWheel::MouseWhell, this, [this](int direction, QObject*) { wheelNotch(direction); });
 
@@ -360,6 +373,86 @@ void ctlTarnlow::hovered(int rowIndex, clsStoryWord* word, qint32 left) {
     myWord_->show();
     if (rowIndex != lastHover_ && lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
     lastHover_ = rowIndex;
+}
+
+void ctlTarnlow::setDictionary(clsSearchWord* dictionary) { myWord_->setDictionary(dictionary); }
+void ctlTarnlow::setSpeaker(clsSpeaker* speaker) { myWord_->setSpeaker(speaker); }
+
+void ctlTarnlow::cardChose(qint32 id, qint32 position, bool forAll) {
+    if (!oDocument) return;
+    clsStoryWord* shown = myWord_->thisWord();
+    if (forAll) {
+        oDocument->EnglishModifyFirstChinese(id, position);
+        // "Every occurrence" includes this one, whatever it had chosen before.
+        if (shown) {
+            oDocument->StoryWordModify_FirstChinese(shown->StoryWordid, 0);
+            oDocument->StoryWordModify_iUserDefineChinese(shown->StoryWordid, 0);
+            shown->SetFirstChineseid(0);
+            followWord(shown->Word());
+        }
+    } else {
+        // The occurrence's own position is also what the page builder hands back to the
+        // occurrence after loading; without it the choice would not survive a reload.
+        oDocument->StoryWordModify_FirstChinese(id, position);
+        const auto& story = oDocument->tables().story;
+        if (id >= 1 && id < qint32(story.size()))
+            oDocument->StoryWordModify_iUserDefineChinese(id, story[size_t(id)].firstChinese);
+    }
+    emit DocumentChanged();
+}
+
+void ctlTarnlow::cardDeleted(qint32 englishRow, qint32 position) {
+    if (!oDocument) return;
+    const int last = oDocument->tables().english.size() > size_t(englishRow) && englishRow > 0
+                         ? oDocument->tables().english[size_t(englishRow)].map[0]
+                         : 0;
+    oDocument->EnglishDeleteChinese(englishRow, position);
+    const clsStoryWord* shown = myWord_->thisWord();
+    const clsWord* word = shown ? shown->Word() : nullptr;
+    // Own choices on the page follow the document's compaction: the deleted meaning's are
+    // dropped, the moved last meaning's take its place.
+    const auto& story = oDocument->tables().story;
+    for (ctlSentence* row : rows_)
+        for (const clsNovelWord& cell : row->cells()) {
+            clsStoryWord* o = cell.storyWord();
+            const qint32 r = o ? o->StoryWordid : 0;
+            if (!o || o->Word() != word || r < 1 || r >= qint32(story.size())) continue;
+            const int own = story[size_t(r)].firstChinese;
+            const int now = own == position ? 0 : own == last ? position : own;
+            if (now == own) continue;
+            oDocument->StoryWordModify_FirstChinese(r, now);
+            oDocument->StoryWordModify_iUserDefineChinese(r, now);
+            o->SetFirstChineseid(now);
+        }
+    followWord(word);
+    emit DocumentChanged();
+}
+
+bool ctlTarnlow::hasOwnChoice(const clsStoryWord& occurrence) const {
+    if (!oDocument) return false;
+    const auto& story = oDocument->tables().story;
+    const qint32 r = occurrence.StoryWordid;
+    return r >= 1 && r < qint32(story.size()) && (story[size_t(r)].firstChinese != 0 || story[size_t(r)].iUserDefine != 0);
+}
+
+void ctlTarnlow::followWord(const clsWord* word) {
+    if (!word) return;
+    for (ctlSentence* row : rows_) {
+        bool holds = false;
+        for (const clsNovelWord& cell : row->cells()) {
+            clsStoryWord* o = cell.storyWord();
+            if (!o || o->Word() != word) continue;
+            holds = true;
+            if (!hasOwnChoice(*o)) o->SetFirstChineseid(0);
+        }
+        if (holds && row->isVisible()) row->Refsh();
+    }
+}
+
+void ctlTarnlow::hideCard() {
+    myWord_->hide();
+    // The word's highlight goes with the card, so that resting on the same word again opens it.
+    if (lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
 }
 
 void ctlTarnlow::rightClick() {

@@ -15,6 +15,9 @@ class QScrollBar;
 class QSettings;
 class QTreeWidget;
 class clsDocument;
+class clsSearchWord;
+class clsSpeaker;
+class clsWord;
 class ctlMouseWheel;
 class ctlSentence;
 class myWordControl;
@@ -45,6 +48,10 @@ public:
     bool bIsFull() const { return full_; }
 
     clsDocument* oDocument = nullptr;
+    // Handed to the word card: the dictionary whose pairings its choices weigh, the speaker
+    // that reads a word aloud. Either may be null.
+    void setDictionary(clsSearchWord* dictionary);
+    void setSpeaker(clsSpeaker* speaker);
 
     qint32 PageStyle() const { return pageStyle_; }
     void setPageStyle(qint32 style);
@@ -86,6 +93,8 @@ public:
 
 signals:
     void SelectChinese();
+    // A word card action changed the document.
+    void DocumentChanged();
     void WorkAreaMouseRightClick();
 
 protected:
@@ -106,6 +115,13 @@ private:
     void drawDecoration(clsStringPrint& s, double width, double height) const;
     void hovered(int rowIndex, clsStoryWord* word, qint32 left);
     void rightClick();
+    void hideCard();
+    void cardChose(qint32 id, qint32 position, bool forAll);
+    void cardDeleted(qint32 englishRow, qint32 position);
+    // Occurrences of `word` on the page without a choice of their own show the word's first
+    // meaning again; every row that holds one is redrawn.
+    void followWord(const clsWord* word);
+    bool hasOwnChoice(const clsStoryWord& occurrence) const;
     void startWheel(QWidget* device);
     void persist(const QString& key, const QVariant& value);
 

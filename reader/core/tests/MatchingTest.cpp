@@ -88,6 +88,46 @@ TEST_F(Matching, PageFillingBringsMeaningsTranscriptionsAndHeadwords) {
     EXPECT_EQ(stop->ChineseCount(), 3);
 }
 
+// An occurrence's own choice, loaded with the document, belongs to that occurrence: the word
+// (and every occurrence without a choice, on this page or a later one) keeps its first meaning.
+TEST_F(Matching, AnOwnChoiceStaysWithItsOccurrence) {
+    connectDictionary();
+    tokenize(QStringLiteral("stop stop."));
+    doc_.MatchEnglish(false);
+    auto page = firstPage();
+    ASSERT_TRUE(page);
+    doc_.StoryWordModify_FirstChinese(words(*page)[0]->StoryWordid, 2);
+    const QString path = dir_.filePath(QStringLiteral("own.QDW"));
+    ASSERT_TRUE(doc_.SaveToFile(path));
+    clsDocument loaded;
+    ASSERT_TRUE(loaded.LoadFileFromQDW(path));
+    PageCollection again;
+    loaded.Top5Statement(again);
+    loaded.FillWord(again);
+    auto occ = words(again);
+    ASSERT_EQ(occ.size(), 2u);
+    ASSERT_EQ(occ[0]->Word()->ChineseCount(), 3);
+    EXPECT_EQ(occ[0]->FirstChinese(true), occ[0]->Word()->Chinese(2));
+    EXPECT_EQ(occ[1]->FirstChinese(true), occ[0]->Word()->Chinese(1));
+    EXPECT_EQ(occ[0]->Word()->firstMeaning(), 1);
+}
+
+// Deleting a meaning leaves the word's positions and the document's map in step.
+TEST_F(Matching, AWordDeletesAMeaningAsTheDocumentDoes) {
+    clsWord word;
+    const qint32 row = doc_.EnglishAddWord(QStringLiteral("w"), 0, 0, false);
+    for (int i = 1; i <= 4; ++i) {
+        const qint32 m = doc_.AddNewChinese(i == 2 ? 0 : i, QString(), QStringLiteral("m%1").arg(i), i == 2);
+        doc_.AddEnglishMapWordRelation(row, m);
+        word.AddMap(i == 2 ? 0 : i, QStringLiteral("m%1").arg(i), QString(), m, false, i == 2);
+    }
+    ASSERT_TRUE(word.DeleteChinese(2));
+    doc_.EnglishDeleteChinese(row, 2);
+    const auto& map = doc_.tables().english[size_t(row)].map;
+    ASSERT_EQ(map[0], word.ChineseCount());
+    for (int i = 1; i <= word.ChineseCount(); ++i) EXPECT_EQ(doc_.Chinese(map[size_t(i)]), word.Chinese(i)) << i;
+}
+
 TEST_F(Matching, DocumentWithoutDictionaryWordsStaysUnfilled) {
     connectDictionary();
     tokenize(QStringLiteral("zzz qqq."));

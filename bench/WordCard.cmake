@@ -1,0 +1,6 @@
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(wordcard_bench WordCardBench.cpp)
+target_link_libraries(wordcard_bench PRIVATE readerheadless readermanage phoneticfont Qt6::Test benchmark::benchmark)
+target_compile_definitions(wordcard_bench PRIVATE SHARED_DATA_DIR="${SHARED_DATA_DIR}" WORD_DIR="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(wordcard_bench tarnlow)
+project_warnings(wordcard_bench)

@@ -105,7 +105,7 @@ QByteArray lzmaDecode(const QByteArray& file, qint64 outSize, QString* error) {
     }
     if ((rc != LZMA_OK && rc != LZMA_STREAM_END) || produced < outSize) {
         *error = produced < outSize && (rc == LZMA_OK || rc == LZMA_BUF_ERROR)
-                     ? QStringLiteral("compressed data ends early")
+                     ? QStringLiteral("LZMA data ends early")
                      : QStringLiteral("LZMA data is damaged");
         return {};
     }

@@ -243,8 +243,72 @@ void Renderer::drawText(QPainter& p, const DefineText& text, const QTransform& t
     }
 }
 
+namespace {
+
+// The movie's font by name when the system has it, else fonts that cover Latin and Chinese.
+QFont systemFont(const DefineFont* font, double height) {
+    QFont f(font && !font->name.isEmpty() ? font->name : QStringLiteral("DejaVu Sans"));
+    f.setFamilies({f.family(), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(std::max(1, int(height)));
+    if (font) {
+        f.setBold(font->bold);
+        f.setItalic(font->italic);
+    }
+    return f;
+}
+
+}  // namespace
+
+void Renderer::drawHtmlText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx) {
+    const DefineFont* font = nullptr;
+    if (text.fontId) {
+        const Character* c = movie_->character(*text.fontId);
+        const auto* f = c ? std::get_if<std::shared_ptr<const DefineFont>>(c) : nullptr;
+        font = f ? f->get() : nullptr;
+    }
+    const QRectF bounds(text.bounds.xMin, text.bounds.yMin, text.bounds.xMax - text.bounds.xMin,
+                        text.bounds.yMax - text.bounds.yMin);
+    p.setWorldTransform(t);
+    if (text.border) {
+        p.setPen(QPen(Qt::black, 20));
+        p.setBrush(Qt::white);
+        p.drawRect(bounds);
+    }
+    QTextDocument doc;
+    doc.setDocumentMargin(40);
+    doc.setDefaultFont(systemFont(font, text.fontHeight.value_or(240)));
+    const QColor color = cx.apply(text.color.value_or(Rgba{0, 0, 0, 255}));
+    doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; } p { margin: 0; }").arg(color.name()));
+    // Movie HTML gives font sizes in pixels (here twips) and names device fonts with "_sans" etc.
+    QString html = text.initialText;
+    static const QRegularExpression size(QStringLiteral("\\bsize=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
+    QString sized;
+    qsizetype last = 0;
+    for (auto it = size.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        sized += html.mid(last, m.capturedStart() - last);
+        sized += QStringLiteral("style=\"font-size:%1px\"").arg(m.captured(1).toInt() * 20);
+        last = m.capturedEnd();
+    }
+    html = sized + html.mid(last);
+    html.replace(QStringLiteral("\"_sans\""), QStringLiteral("\"DejaVu Sans\""))
+        .replace(QStringLiteral("\"_serif\""), QStringLiteral("\"DejaVu Serif\""))
+        .replace(QStringLiteral("\"_typewriter\""), QStringLiteral("\"DejaVu Sans Mono\""));
+    doc.setHtml(QStringLiteral("<body>") + html + QStringLiteral("</body>"));
+    doc.setTextWidth(text.wordWrap ? bounds.width() : -1);
+    p.save();
+    p.translate(bounds.topLeft());
+    p.setClipRect(QRectF(QPointF(0, 0), bounds.size()), Qt::IntersectClip);
+    doc.drawContents(&p);
+    p.restore();
+}
+
 void Renderer::drawEditText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx) {
     QString content = text.initialText;
+    if (text.html && !text.useOutlines) {
+        drawHtmlText(p, text, t, cx);
+        return;
+    }
     if (text.html) {
         QTextDocument doc;
         doc.setHtml(content);
@@ -307,14 +371,7 @@ void Renderer::drawEditText(QPainter& p, const DefineEditText& text, const QTran
         }
         return;
     }
-    QFont qfont(font && !font->name.isEmpty() ? font->name : QStringLiteral("DejaVu Sans"));
-    qfont.setFamilies({qfont.family(), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-    qfont.setPixelSize(std::max(1, int(height)));
-    if (font) {
-        qfont.setBold(font->bold);
-        qfont.setItalic(font->italic);
-    }
-    p.setFont(qfont);
+    p.setFont(systemFont(font, height));
     p.setPen(color);
     int flags = text.align == 1 ? Qt::AlignRight : text.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     if (text.align == 3) flags = Qt::AlignJustify;

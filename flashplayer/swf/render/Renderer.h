@@ -31,6 +31,7 @@ private:
     void drawPaths(QPainter& p, const ShapePaths& paths, const QTransform& t, const Cx& cx);
     void drawText(QPainter& p, const DefineText& text, const QTransform& t, const Cx& cx);
     void drawEditText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
+    void drawHtmlText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
     QPainterPath maskOf(const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t, int nesting);
     QBrush brushFor(const FillStyle& f, const Cx& cx);
     const ShapePaths& shapePaths(const DefineShape& s);

@@ -1,0 +1,120 @@
+// Rendered frames: the target size, the background colour, shapes' colours where they stand.
+#include "Renderer.h"
+#include "SwfBuilder.h"
+#include "SwfParser.h"
+#include "Timeline.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+using namespace swftest;
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[6] = "tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+std::shared_ptr<const swf::Movie> load(const QString& name) {
+    const swf::ParseResult r = swf::SwfParser::parseFile(QStringLiteral(SHARED_DATA_DIR "/swf/") + name);
+    EXPECT_TRUE(r.movie) << r.error.toStdString();
+    return r.movie;
+}
+
+int countNotBackground(const QImage& img, QRgb background) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) != (background & 0xffffff);
+    return n;
+}
+
+TEST(Render, aSquareFillsItsPlaceScaledAndLetterboxed) {
+    // Stage 100×100 px; a blue square from (20,20) to (60,60) px.
+    const QByteArray bytes = movie(backgroundTag(255, 255, 0) + rectangleShape(1, 400, 400, 1200, 1200, 0x0000ffff) +
+                                       placeTag(1, 1) + showFrame() + endTag(),
+                                   1);
+    const auto m = swf::SwfParser::parse(bytes).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    swf::Renderer r(m);
+    const QImage one = r.renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(one.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(one.pixel(10, 10), qRgb(255, 255, 0));
+    EXPECT_EQ(one.pixel(70, 70), qRgb(255, 255, 0));
+    // Twice as wide as high: the stage is 100×100 in the middle.
+    const QImage wide = r.renderImage(t.root(), QSize(200, 100));
+    EXPECT_EQ(wide.pixel(90, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(wide.pixel(40, 40), qRgb(255, 255, 0));
+    const QImage twice = r.renderImage(t.root(), QSize(200, 200));
+    EXPECT_EQ(twice.pixel(80, 80), qRgb(0, 0, 255));
+    EXPECT_EQ(twice.pixel(130, 130), qRgb(255, 255, 0));
+}
+
+TEST(Render, aClipDepthMasksTheLayersAboveIt) {
+    // A mask square at depth 1 (clip depth 2) over the left half; a red full-stage square at depth 2.
+    BitWriter w;
+    w.u8(0x46);  // clip depth, character, matrix
+    w.u16(1);
+    w.u16(1);
+    w.translate(0, 0);
+    w.u16(2);
+    const QByteArray tags = backgroundTag(255, 255, 255) + rectangleShape(1, 0, 0, 1000, 2000, 0x000000ff) +
+                            rectangleShape(2, 0, 0, 2000, 2000, 0xff0000ff) + tag(26, w.take()) + placeTag(2, 2) +
+                            showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    const QImage img = swf::Renderer(m).renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(img.pixel(25, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(75, 50), qRgb(255, 255, 255));
+}
+
+struct SharedCase {
+    const char* file;
+    QPoint shapePixel;  // somewhere a shape covers, in stage pixels
+};
+
+TEST(SharedDataRender, framesHaveStageSizeBackgroundAndShapes) {
+    const SharedCase cases[] = {
+        {"openflash__squares.swf", QPoint(200, 100)},
+        {"shumway__timeline_Simple.swf", QPoint(-1, -1)},
+        {"shumway__acid_acid-gradient.swf", QPoint(-1, -1)},
+        {"shumway__clipping_mask.swf", QPoint(-1, -1)},
+        {"openflash__hello-world.swf", QPoint(-1, -1)},
+        {"shumway__acid_acid-text-2.swf", QPoint(-1, -1)},
+        {"shumway__pac_pac.swf", QPoint(-1, -1)},
+        {"openflash__morph-rotating-square.swf", QPoint(250, 200)},
+    };
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto m = load(QString::fromLatin1(c.file));
+        if (!m) continue;
+        swf::Timeline t(m);
+        swf::Renderer r(m);
+        const swf::Rect& s = m->header.frameSize;
+        const QSize stage((s.xMax - s.xMin) / 20, (s.yMax - s.yMin) / 20);
+        const QImage img = r.renderImage(t.root(), stage);
+        EXPECT_EQ(img.size(), stage);
+        const QRgb bg = qRgb(m->background.r, m->background.g, m->background.b);
+        EXPECT_EQ(img.pixel(0, 0) & 0xffffff, bg & 0xffffff);
+        EXPECT_GT(countNotBackground(img, bg), 50);
+        if (c.shapePixel.x() >= 0) {
+            EXPECT_NE(img.pixel(c.shapePixel) & 0xffffff, bg & 0xffffff);
+        }
+    }
+}
+
+}  // namespace

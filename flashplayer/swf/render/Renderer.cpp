@@ -83,9 +83,9 @@ QImage Renderer::renderImage(const Clip& root, const QSize& size) {
     return img;
 }
 
-void Renderer::render(QPainter& p, const Clip& root, const QRectF& target) {
+void Renderer::render(QPainter& p, const Clip& root, const QRectF& target, bool withBackground) {
     const Rgba& bg = movie_->background;
-    p.fillRect(target, QColor(bg.r, bg.g, bg.b));
+    if (withBackground) p.fillRect(target, QColor(bg.r, bg.g, bg.b));
     const QRectF stage = stageRect(target);
     const Rect& s = movie_->header.frameSize;
     const double scale = stage.width() / (std::max(1, s.xMax - s.xMin));

@@ -20,7 +20,7 @@ public:
 
     // The stage's place inside `target`: as large as fits, centred.
     QRectF stageRect(const QRectF& target) const;
-    void render(QPainter& painter, const Clip& root, const QRectF& target);
+    void render(QPainter& painter, const Clip& root, const QRectF& target, bool withBackground = true);
     QImage renderImage(const Clip& root, const QSize& size);
 
 private:

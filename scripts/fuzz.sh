@@ -11,7 +11,7 @@ build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 program_build=${BUILD_DIR:-$root/build}
 data=$(cd "$root/../shared/data" && pwd)
 findings=$root/fuzz/findings
-all=(word_library document_file document_xml_export translator_page trainer_files ini_reader)
+all=(word_library document_file document_xml_export translator_page trainer_files ini_reader swf_movie)
 targets=("${all[@]}")
 (($# > 1)) && targets=("${@:2}")
 
@@ -63,6 +63,9 @@ done
 printf '[WordWispen]\r\nSystem.mdb=C:\\Wispen\\System.mdb\r\n' >"$seeds/ini_reader/trainer"
 printf '; comment\n[Other]\nkey = value\n\n[wordwispen]\nSYSTEM.MDB =  spaced  \n' >"$seeds/ini_reader/cases"
 printf 'Other=key\n[Other]\nkey=a=b\n[Other]\nkey=second\n' >"$seeds/ini_reader/repeated"
+
+# The shared movies.
+cp "$data"/swf/*.swf "$seeds/swf_movie/"
 
 # Documents made by tarnlow new on a short text, with and without every page filled in.
 if [ -x "$program_build/bin/tarnlow" ] && [ -d "$program_build/bin/Word" ]; then

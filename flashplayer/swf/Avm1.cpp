@@ -192,8 +192,12 @@ int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
                 stack.push_back(Value::boolean(pop().toNumber() < b));
                 break;
             }
-            case kAnd: stack.push_back(Value::boolean(pop().toBool(version) & pop().toBool(version))); break;
-            case kOr: stack.push_back(Value::boolean(pop().toBool(version) | pop().toBool(version))); break;
+            case kAnd:
+            case kOr: {
+                const bool b = pop().toBool(version), x = pop().toBool(version);
+                stack.push_back(Value::boolean(op == kAnd ? (x && b) : (x || b)));
+                break;
+            }
             case kGetVariable: {
                 const QString name = pop().toString();
                 const auto& vars = target.variables();

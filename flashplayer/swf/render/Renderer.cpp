@@ -18,6 +18,18 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRender, "flashplayer.swf.render")
 
+// The movie's font by name when the system has it, else fonts that cover Latin and Chinese.
+QFont systemFont(const DefineFont* font, double height) {
+    QFont f(font && !font->name.isEmpty() ? font->name : QStringLiteral("DejaVu Sans"));
+    f.setFamilies({f.family(), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(std::max(1, int(height)));
+    if (font) {
+        f.setBold(font->bold);
+        f.setItalic(font->italic);
+    }
+    return f;
+}
+
 QTransform toTransform(const Matrix& m) {
     return QTransform(m.scaleX / 65536.0, m.rotateSkew0 / 65536.0, m.rotateSkew1 / 65536.0, m.scaleY / 65536.0,
                       m.translateX, m.translateY);
@@ -233,31 +245,24 @@ void Renderer::drawText(QPainter& p, const DefineText& text, const QTransform& t
         const double scale = size / font->emSquare();
         const QBrush brush(cx.apply(color));
         for (const GlyphEntry& e : r.entries) {
-            QTransform g;
-            g.translate(x, y);
-            g.scale(scale, scale);
-            p.setWorldTransform(g * local);
-            p.fillPath(glyphPath(*font, e.index), brush);
+            if (e.index < font->glyphs.size() && !font->glyphs[e.index].records.empty()) {
+                QTransform g;
+                g.translate(x, y);
+                g.scale(scale, scale);
+                p.setWorldTransform(g * local);
+                p.fillPath(glyphPath(*font, e.index), brush);
+            } else if (e.index < font->codes.size() && font->glyphs.empty()) {
+                // A device font: the character in a system font.
+                p.setWorldTransform(local);
+                p.setFont(systemFont(font, size));
+                p.setPen(cx.apply(color));
+                p.drawText(QPointF(x, y), QString(QChar(font->codes[e.index])));
+                p.setPen(Qt::NoPen);
+            }
             x += e.advance;
         }
     }
 }
-
-namespace {
-
-// The movie's font by name when the system has it, else fonts that cover Latin and Chinese.
-QFont systemFont(const DefineFont* font, double height) {
-    QFont f(font && !font->name.isEmpty() ? font->name : QStringLiteral("DejaVu Sans"));
-    f.setFamilies({f.family(), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
-    f.setPixelSize(std::max(1, int(height)));
-    if (font) {
-        f.setBold(font->bold);
-        f.setItalic(font->italic);
-    }
-    return f;
-}
-
-}  // namespace
 
 void Renderer::drawHtmlText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx) {
     const DefineFont* font = nullptr;

@@ -6,7 +6,7 @@
 
 namespace swf {
 
-FrameList FrameList::build(const std::vector<Tag>& tags, int statedCount) {
+FrameList FrameList::build(const std::vector<Tag>& tags, int padTo) {
     FrameList f;
     std::vector<const Tag*> current;
     for (const Tag& t : tags) {
@@ -23,7 +23,7 @@ FrameList FrameList::build(const std::vector<Tag>& tags, int statedCount) {
     }
     if (!current.empty()) f.frames.push_back(std::move(current));
     // A header may promise more frames than the tags hold: those frames show what came last.
-    while (int(f.frames.size()) < std::min(statedCount, 16000)) f.frames.emplace_back();
+    while (int(f.frames.size()) < std::min(padTo, 16000)) f.frames.emplace_back();
     if (f.frames.empty()) f.frames.emplace_back();
     return f;
 }
@@ -62,7 +62,7 @@ Timeline::~Timeline() = default;
 
 const FrameList* Timeline::framesOf(const DefineSprite& sprite) {
     auto it = spriteFrames_.find(sprite.id);
-    if (it == spriteFrames_.end()) it = spriteFrames_.emplace(sprite.id, FrameList::build(sprite.tags, sprite.frameCount)).first;
+    if (it == spriteFrames_.end()) it = spriteFrames_.emplace(sprite.id, FrameList::build(sprite.tags, 0)).first;
     return &it->second;
 }
 
@@ -80,8 +80,8 @@ void Timeline::place(Clip& clip, const PlaceObject& p) {
         if (obj.character) {
             if (const auto* sprite = std::get_if<std::shared_ptr<const DefineSprite>>(obj.character)) {
                 // A sprite that places itself, directly or not, stops growing at a fixed depth.
-                if (clip.nesting < kMaxNesting) {
-                    obj.clip = std::make_shared<Clip>();
+                if (clip.nesting < kMaxNesting && liveClips_ < kMaxClips) {
+                    obj.clip = std::make_shared<Clip>(&liveClips_);
                     obj.clip->frames = framesOf(**sprite);
                     obj.clip->nesting = clip.nesting + 1;
                     applyFrame(obj.clip, 0, true);
@@ -132,6 +132,8 @@ void Timeline::seek(const std::shared_ptr<Clip>& clipPtr, int frame) {
 }
 
 void Timeline::gotoFrame(int frame) {
+    actionRuns_ = 0;
+    instructions_ = 0;
     seek(root_, frame);
     runQueuedActions();
 }
@@ -167,6 +169,7 @@ void Timeline::advanceChildren(Clip& clip) {
 
 void Timeline::advance() {
     actionRuns_ = 0;
+    instructions_ = 0;
     advanceChildren(*root_);
     advanceClip(root_);
     runQueuedActions();
@@ -174,14 +177,14 @@ void Timeline::advance() {
 
 void Timeline::runQueuedActions() {
     // Actions may jump to frames with actions of their own; a tick runs a bounded number of blocks.
-    while (!actions_.empty() && actionRuns_ < 1000) {
+    while (!actions_.empty() && actionRuns_ < 1000 && instructions_ < kMaxInstructionsPerTick) {
         const QueuedAction a = actions_.front();
         actions_.erase(actions_.begin());
         ++actionRuns_;
         std::shared_ptr<Clip> clip = a.clip.lock();
         if (!clip) continue;
         Target target(*this, std::move(clip));
-        Avm1::run(*a.code, target, movie_->header.version);
+        instructions_ += Avm1::run(*a.code, target, movie_->header.version);
     }
     actions_.clear();
 }

@@ -31,7 +31,8 @@ struct DisplayObject {
 struct FrameList {
     std::vector<std::vector<const Tag*>> frames;
     std::map<QString, int> labels;
-    static FrameList build(const std::vector<Tag>& tags, int statedCount);
+    // `padTo`: frames the header promises beyond the tags (the main timeline only).
+    static FrameList build(const std::vector<Tag>& tags, int padTo);
 };
 
 struct SoundEvent {
@@ -44,6 +45,14 @@ struct SoundEvent {
 };
 
 struct Clip {
+    explicit Clip(int* live = nullptr) : live_(live) {
+        if (live_) ++*live_;
+    }
+    ~Clip() {
+        if (live_) --*live_;
+    }
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
     const FrameList* frames = nullptr;
     int current = -1;  // from 0; -1 before the first frame
     bool playing = true;
@@ -51,11 +60,16 @@ struct Clip {
     std::map<uint16_t, DisplayObject> displayList;
     QHash<QString, QString> variables;
     int frameCount() const { return frames ? int(frames->frames.size()) : 0; }
+
+private:
+    int* live_;
 };
 
 class Timeline {
 public:
     static constexpr int kMaxNesting = 32;
+    static constexpr int kMaxClips = 4000;             // sprite instances alive at once
+    static constexpr int kMaxInstructionsPerTick = 200000;
 
     explicit Timeline(std::shared_ptr<const Movie> movie);
     ~Timeline();
@@ -93,7 +107,8 @@ private:
     std::shared_ptr<const Movie> movie_;
     FrameList rootFrames_;
     std::map<uint16_t, FrameList> spriteFrames_;
-    std::shared_ptr<Clip> root_ = std::make_shared<Clip>();
+    int liveClips_ = 0;  // before root_: the clips count themselves out when they go
+    std::shared_ptr<Clip> root_ = std::make_shared<Clip>(&liveClips_);
     bool loop_ = true;
     struct QueuedAction {
         std::weak_ptr<Clip> clip;
@@ -102,6 +117,7 @@ private:
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
     int actionRuns_ = 0;
+    int instructions_ = 0;
 };
 
 }  // namespace swf

@@ -109,6 +109,7 @@ void Renderer::render(QPainter& p, const Clip& root, const QRectF& target, bool 
     p.setClipRect(stage);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawBudget_ = kMaxObjectsPerFrame;
     drawClip(p, root, base, Cx{}, 0);
     p.restore();
 }
@@ -386,6 +387,8 @@ void Renderer::drawEditText(QPainter& p, const DefineEditText& text, const QTran
 
 void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t,
                           const Cx& cx, int nesting) {
+    // Buttons and sprites made of each other could otherwise multiply without end.
+    if (--drawBudget_ < 0) return;
     if (const auto* s = std::get_if<std::shared_ptr<const DefineShape>>(&c)) {
         drawPaths(p, shapePaths(**s), t, cx);
     } else if (const auto* m = std::get_if<std::shared_ptr<const DefineMorphShape>>(&c)) {
@@ -418,6 +421,7 @@ void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const
 
 QPainterPath Renderer::maskOf(const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t, int nesting) {
     QPainterPath local;
+    if (--drawBudget_ < 0) return local;
     if (const auto* s = std::get_if<std::shared_ptr<const DefineShape>>(&c)) {
         local = shapePaths(**s).outline();
     } else if (const auto* m = std::get_if<std::shared_ptr<const DefineMorphShape>>(&c)) {

@@ -15,6 +15,7 @@ namespace swf {
 
 class Renderer {
 public:
+    static constexpr int kMaxObjectsPerFrame = 100000;
     explicit Renderer(std::shared_ptr<const Movie> movie);
     ~Renderer();
 
@@ -44,6 +45,7 @@ private:
     std::map<std::pair<uint16_t, uint16_t>, ShapePaths> morphs_;
     std::map<std::pair<uint16_t, uint32_t>, QPainterPath> glyphs_;
     std::map<uint16_t, QImage> bitmaps_;
+    int drawBudget_ = 0;  // objects a frame may still draw
 };
 
 }  // namespace swf

@@ -4,6 +4,7 @@
 #include "SwfParser.h"
 #include "Timeline.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,84 @@ TEST(Render, aClipDepthMasksTheLayersAboveIt) {
     const QImage img = swf::Renderer(m).renderImage(t.root(), QSize(100, 100));
     EXPECT_EQ(img.pixel(25, 50), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(75, 50), qRgb(255, 255, 255));
+}
+
+// DefineBitsLossless2: w×h pixels of one premultiplied ARGB colour.
+QByteArray losslessTag(uint16_t id, int w, int h, uint32_t argb) {
+    BitWriter b;
+    b.u16(id);
+    b.u8(5);
+    b.u16(uint16_t(w));
+    b.u16(uint16_t(h));
+    QByteArray pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels += QByteArray() + char(argb >> 24) + char(argb >> 16) + char(argb >> 8) + char(argb);
+    b.raw(zlibCompress(pixels));
+    return tag(36, b.take(), true);
+}
+
+// DefineBitsJPEG3: a JPEG of one colour with a constant alpha plane.
+QByteArray jpegTag(uint16_t id, int w, int h, QColor color, uint8_t alpha) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 100);
+    BitWriter b;
+    b.u16(id);
+    b.u32(uint32_t(jpeg.size()));
+    b.raw(jpeg);
+    b.raw(zlibCompress(QByteArray(w * h, char(alpha))));
+    return tag(35, b.take(), true);
+}
+
+TEST(Render, bitmapsFillTheirShapes) {
+    // Stage 100×100: a 40×40 lossless red bitmap at the top left, an opaque green JPEG at the
+    // bottom right, a half-transparent blue JPEG over white at the top right.
+    const QByteArray tags = backgroundTag(255, 255, 255) + losslessTag(1, 40, 40, 0xffff0000) +
+                            jpegTag(2, 40, 40, QColor(0, 255, 0), 255) + jpegTag(3, 40, 40, QColor(0, 0, 255), 128) +
+                            rectangleShape(10, 0, 0, 800, 800, bitmapFill(1)) +
+                            rectangleShape(11, 0, 0, 800, 800, bitmapFill(2)) +
+                            rectangleShape(12, 0, 0, 800, 800, bitmapFill(3)) + placeTag(10, 1) +
+                            placeTag(11, 2, 1200, 1200) + placeTag(12, 3, 1200, 0) + showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    const QImage img = swf::Renderer(m).renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(img.pixel(20, 20), qRgb(255, 0, 0));
+    const QColor green = img.pixelColor(80, 80);
+    EXPECT_TRUE(green.green() > 240 && green.red() < 16 && green.blue() < 16) << green.name().toStdString();
+    const QColor blended = img.pixelColor(80, 20);
+    EXPECT_NEAR(blended.red(), 127, 8);
+    EXPECT_NEAR(blended.blue(), 255, 8);
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 255, 255));
+}
+
+TEST(Render, aButtonShowsItsUpState) {
+    // DefineButton2: shape 1 (blue) in the up state at depth 1, shape 2 (red) only when over.
+    BitWriter b;
+    b.u16(5);
+    b.u8(0);
+    b.u16(0);  // no actions
+    b.u8(0x01);
+    b.u16(1);
+    b.u16(1);
+    b.translate(0, 0);
+    b.u8(0);  // colour transform: none
+    b.u8(0x02);
+    b.u16(2);
+    b.u16(2);
+    b.translate(0, 0);
+    b.u8(0);
+    b.u8(0);  // end of records
+    const QByteArray tags = backgroundTag(255, 255, 255) + rectangleShape(1, 0, 0, 2000, 2000, 0x0000ffff) +
+                            rectangleShape(2, 0, 0, 2000, 2000, 0xff0000ff) + tag(34, b.take()) + placeTag(5, 1) +
+                            showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    EXPECT_EQ(swf::Renderer(m).renderImage(t.root(), QSize(100, 100)).pixel(50, 50), qRgb(0, 0, 255));
 }
 
 struct SharedCase {

@@ -64,14 +64,31 @@ inline QByteArray backgroundTag(uint8_t r, uint8_t g, uint8_t b) {
     return tag(9, QByteArray() + char(r) + char(g) + char(b));
 }
 
-// DefineShape3: a solid rectangle (twips) in one colour.
-inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, uint32_t rgba) {
+// A matrix that scales by `scale` and moves by (x, y) twips.
+inline QByteArray scaleMatrix(double scale, int x = 0, int y = 0) {
+    BitWriter w;
+    w.bits(1, 1); w.bits(26, 5);
+    w.sbits(int32_t(scale * 65536), 26); w.sbits(int32_t(scale * 65536), 26);
+    w.bits(0, 1); w.bits(17, 5); w.sbits(x, 17); w.sbits(y, 17);
+    return w.take();
+}
+
+inline QByteArray solidFill(uint32_t rgba) {
+    return QByteArray() + char(0) + char(rgba >> 24) + char(rgba >> 16) + char(rgba >> 8) + char(rgba);
+}
+
+// Fill style 0x41: a clipped, smoothed bitmap, one bitmap pixel = one screen pixel.
+inline QByteArray bitmapFill(uint16_t bitmapId) {
+    return QByteArray() + char(0x41) + char(bitmapId & 0xff) + char(bitmapId >> 8) + scaleMatrix(20);
+}
+
+// DefineShape3: a rectangle (twips) in one fill style.
+inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, const QByteArray& fillStyle) {
     BitWriter w;
     w.u16(id);
     w.rect(x0, x1, y0, y1);
     w.u8(1);  // one fill
-    w.u8(0);
-    w.u8(uint8_t(rgba >> 24)); w.u8(uint8_t(rgba >> 16)); w.u8(uint8_t(rgba >> 8)); w.u8(uint8_t(rgba));
+    w.raw(fillStyle);
     w.u8(0);  // no lines
     w.bits(1, 4); w.bits(0, 4);
     // move to (x0,y0), fill0 = 1
@@ -88,6 +105,11 @@ inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, ui
     line(0, y0 - y1);
     w.bits(0, 6);  // end of shape
     return tag(32, w.take());
+}
+
+// DefineShape3: a solid rectangle (twips) in one colour.
+inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, uint32_t rgba) {
+    return rectangleShape(id, x0, y0, x1, y1, solidFill(rgba));
 }
 
 // PlaceObject2 of a new character at a depth, moved by (x, y) twips.

@@ -103,6 +103,23 @@ TEST(Timeline, aSpriteThatPlacesItselfStopsGrowing) {
     t.advance();
 }
 
+TEST(Timeline, spritesThatMultiplyStopAtTheInstanceLimit) {
+    // Sprite n+1 places sprite n at 40 depths, five levels: 40^5 instances if nothing stopped them.
+    QByteArray tags = rectangleShape(1, 0, 0, 20, 20, 0x000000ff);
+    for (uint16_t id = 2; id <= 6; ++id) {
+        BitWriter s;
+        s.u16(id);
+        s.u16(1);
+        QByteArray inner;
+        for (uint16_t d = 1; d <= 40; ++d) inner += placeTag(uint16_t(id - 1), d, d * 20, 0);
+        s.raw(inner + showFrame() + endTag());
+        tags += tag(39, s.take(), true);
+    }
+    swf::Timeline t(parsed(movie(tags + placeTag(6, 1) + showFrame() + endTag(), 1)));
+    t.advance();
+    EXPECT_EQ(t.root().displayList.size(), 1u);
+}
+
 TEST(SharedDataTimeline, everyMovieLoadsAndPlaysAllItsFrames) {
     const QDir dir(QStringLiteral(SHARED_DATA_DIR "/swf"));
     const QStringList names = dir.entryList({QStringLiteral("*.swf")});

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 
+// fontconfig keeps a few bytes of its configuration unreachable at exit; nothing of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
     static char name[] = "fuzz";
@@ -19,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
         return true;
     }();
-    static QGuiApplication app(argc, argv);
-    if (!ready) std::abort();
+    // Never destroyed: Qt's font caches stay reachable at exit instead of looking leaked.
+    static const QGuiApplication* app = new QGuiApplication(argc, argv);
+    if (!ready || !app) std::abort();
 
     const swf::ParseResult r = swf::SwfParser::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!r.movie) return 0;

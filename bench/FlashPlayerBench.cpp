@@ -12,8 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -99,10 +100,11 @@ void BM_Playback60Fps10Seconds(benchmark::State& state) {
         widget.setMovie(dataDir() + QStringLiteral("/shumway__timeline_Simple.swf"));
         widget.setLoop(true);
         widget.play();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
         state.counters["frames_expected"] = 600;
+        state.counters["frames_stepped"] = double(widget.framesStepped());
         state.counters["dropped"] = double(widget.droppedFrames());
         state.counters["dropped_percent"] = 100.0 * double(widget.droppedFrames()) / 600.0;
     }

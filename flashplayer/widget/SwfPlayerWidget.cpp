@@ -144,7 +144,10 @@ void SwfPlayerWidget::tick() {
     // Catch up with the clock: every due frame is stepped, only the last one is drawn.
     const qint64 steps = std::clamp<qint64>(due - framesDue_, 1, 60);
     dropped_ += steps - 1;
-    for (qint64 i = 0; i < steps && isPlaying(); ++i) advance();
+    for (qint64 i = 0; i < steps && isPlaying(); ++i) {
+        advance();
+        ++stepped_;
+    }
     framesDue_ = std::max(due, framesDue_ + 1);
     schedule();
 }

@@ -44,8 +44,9 @@ public:
 
     // One frame of every layer, as the timer does it.
     void advance();
-    // Frames the timer had to skip because drawing fell behind.
+    // Frames the timer stepped, and those it stepped without drawing because it fell behind.
     qint64 droppedFrames() const { return dropped_; }
+    qint64 framesStepped() const { return stepped_; }
 
 signals:
     void loadFailed(QString message);
@@ -68,4 +69,5 @@ private:
     QElapsedTimer clock_;
     qint64 framesDue_ = 0;
     qint64 dropped_ = 0;
+    qint64 stepped_ = 0;  // by the timer
 };

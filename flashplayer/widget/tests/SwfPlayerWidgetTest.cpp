@@ -118,3 +118,22 @@ TEST_F(PlayerWidget, showsTheStageScaledIntoTheWidget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SharedDataPlayerWidget, showsTheBlueGreetingOfTheSharedMovie) {
+    const QString path = QStringLiteral(SHARED_DATA_DIR "/swf/openflash__hello-world.swf");
+    if (!QFile::exists(path)) GTEST_SKIP() << "shared data missing";
+    SwfPlayerWidget widget;
+    widget.resize(480, 320);
+    widget.setMovie(path);
+    widget.show();
+    const QImage shot = widget.grab().toImage();
+    shot.save(QDir::temp().filePath(QStringLiteral("swfplayerwidget-hello.png")));
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) blue += shot.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(blue, 100);
+}
+
+}  // namespace

@@ -120,6 +120,23 @@ TEST(Timeline, spritesThatMultiplyStopAtTheInstanceLimit) {
     EXPECT_EQ(t.root().displayList.size(), 1u);
 }
 
+TEST(SharedDataTimeline, aSpriteRunsItsOwnFramesUnderAOneFrameMovie) {
+    const swf::ParseResult r = swf::SwfParser::parseFile(QStringLiteral(SHARED_DATA_DIR "/swf/shumway__pac_pac.swf"));
+    if (!r.movie) GTEST_SKIP() << "shared data missing";
+    swf::Timeline t(r.movie);
+    const auto shown = [&t] {
+        const swf::DisplayObject& sprite = t.root().displayList.begin()->second;
+        return sprite.clip ? int(sprite.clip->displayList.at(1).characterId) : -1;
+    };
+    EXPECT_EQ(shown(), 1);
+    t.advance();
+    t.advance();
+    EXPECT_EQ(t.currentFrame(), 0);
+    EXPECT_EQ(shown(), 3);
+    for (int i = 0; i < 5; ++i) t.advance();
+    EXPECT_EQ(shown(), 1);  // the sprite loops
+}
+
 TEST(SharedDataTimeline, everyMovieLoadsAndPlaysAllItsFrames) {
     const QDir dir(QStringLiteral(SHARED_DATA_DIR "/swf"));
     const QStringList names = dir.entryList({QStringLiteral("*.swf")});

@@ -1,4 +1,4 @@
-// swfframe FILE OUT.png [FRAME [WIDTHxHEIGHT]]: renders one frame (from 0) of a movie.
+// swfframe FILE OUT.png [TICKS [WIDTHxHEIGHT]]: the picture after TICKS frames of playing (0: the first).
 #include "Renderer.h"
 #include "SwfParser.h"
 #include "Timeline.h"
@@ -6,13 +6,15 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        err << "usage: swfframe FILE OUT.png [FRAME [WIDTHxHEIGHT]]\n";
+        err << "usage: swfframe FILE OUT.png [TICKS [WIDTHxHEIGHT]]\n";
         return 2;
     }
     const swf::ParseResult r = swf::SwfParser::parseFile(args[1]);
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     }
     swf::Timeline timeline(r.movie);
     const int frame = args.size() > 3 ? args[3].toInt() : 0;
-    for (int i = 0; i < frame && timeline.currentFrame() < timeline.frameCount() - 1; ++i) timeline.advance();
+    for (int i = 0; i < std::min(frame, 100000); ++i) timeline.advance();
     const swf::Rect& s = r.movie->header.frameSize;
     QSize size((s.xMax - s.xMin) / 20, (s.yMax - s.yMin) / 20);
     if (args.size() > 4) {

@@ -58,13 +58,22 @@ enum Op : uint8_t {
     kMultiply = 0x0c, kDivide = 0x0d, kEquals = 0x0e, kLess = 0x0f, kAnd = 0x10, kOr = 0x11, kNot = 0x12,
     kPop = 0x17, kGetVariable = 0x1c, kSetVariable = 0x1d, kDefineLocal = 0x3c, kAdd2 = 0x47, kLess2 = 0x48,
     kEquals2 = 0x49, kPushDuplicate = 0x4c, kStackSwap = 0x4d, kGotoFrame = 0x81, kConstantPool = 0x88,
-    kGoToLabel = 0x8c, kDefineFunction2 = 0x8e, kWith = 0x94, kPush = 0x96, kJump = 0x99, kDefineFunction = 0x9b,
+    kGoToLabel = 0x8c, kSetTarget = 0x8b, kSetTarget2 = 0x20, kDefineFunction2 = 0x8e, kWith = 0x94, kPush = 0x96, kJump = 0x99, kDefineFunction = 0x9b,
     kIf = 0x9d, kGotoFrame2 = 0x9f,
 };
 
 }  // namespace
 
-int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
+int Avm1::run(const QByteArray& code, Avm1Target& self, int version) {
+    // SetTarget points the frame actions at another timeline until the next SetTarget.
+    std::unique_ptr<Avm1Target> other;
+    bool lost = false;  // a target that does not exist: its actions go nowhere
+    Avm1Target* current = &self;
+    auto setTarget = [&](const QString& path) {
+        other = path.isEmpty() ? nullptr : self.resolve(path);
+        lost = !path.isEmpty() && !other;
+        current = other ? other.get() : &self;
+    };
     std::vector<Value> stack;
     std::vector<QString> pool;
     Value registers[4];
@@ -83,9 +92,9 @@ int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
             numeric = ok;
         }
         if (numeric) {
-            if (!std::isnan(n)) target.gotoFrame(int(n) - 1 + bias);
+            if (!std::isnan(n)) current->gotoFrame(int(n) - 1 + bias);
         } else {
-            target.gotoLabel(v.text.section(u':', -1));
+            current->gotoLabel(v.text.section(u':', -1));
         }
     };
     BitReader r(code);
@@ -99,19 +108,26 @@ int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
             if (op >= 0x80) length = r.u16();
             if (length > r.remaining()) break;
             BitReader a = r.sub(length);
+            if (lost && (op == kNextFrame || op == kPrevFrame || op == kPlay || op == kStop || op == kGotoFrame ||
+                         op == kGoToLabel || op == kGotoFrame2)) {
+                if (op == kGotoFrame2) pop();
+                continue;
+            }
             switch (op) {
-            case kNextFrame: target.gotoFrame(target.currentFrame() + 1); break;
-            case kPrevFrame: target.gotoFrame(target.currentFrame() - 1); break;
-            case kPlay: target.play(); break;
-            case kStop: target.stop(); break;
-            case kGotoFrame: target.gotoFrame(a.u16()); break;
-            case kGoToLabel: target.gotoLabel(a.string(version)); break;
+            case kSetTarget: setTarget(a.string(version)); break;
+            case kSetTarget2: setTarget(pop().toString()); break;
+            case kNextFrame: current->gotoFrame(current->currentFrame() + 1); break;
+            case kPrevFrame: current->gotoFrame(current->currentFrame() - 1); break;
+            case kPlay: current->play(); break;
+            case kStop: current->stop(); break;
+            case kGotoFrame: current->gotoFrame(a.u16()); break;
+            case kGoToLabel: current->gotoLabel(a.string(version)); break;
             case kGotoFrame2: {
                 const uint8_t flags = a.u8();
                 const int bias = (flags & 2) ? a.u16() : 0;
                 gotoValue(pop(), bias);
-                if (flags & 1) target.play();
-                else target.stop();
+                if (flags & 1) current->play();
+                else current->stop();
                 break;
             }
             case kConstantPool: {
@@ -200,7 +216,7 @@ int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
             }
             case kGetVariable: {
                 const QString name = pop().toString();
-                const auto& vars = target.variables();
+                const auto& vars = current->variables();
                 const auto it = vars.find(name);
                 stack.push_back(it == vars.end() ? Value{} : Value::str(*it));
                 break;
@@ -209,8 +225,8 @@ int Avm1::run(const QByteArray& code, Avm1Target& target, int version) {
             case kDefineLocal: {
                 const Value v = pop();
                 const QString name = pop().toString();
-                if (target.variables().size() < 10000 || target.variables().contains(name))
-                    target.variables().insert(name, v.toString());
+                if (current->variables().size() < 10000 || current->variables().contains(name))
+                    current->variables().insert(name, v.toString());
                 break;
             }
             case kPushDuplicate: {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 namespace swf {
 
 class Avm1Target {
@@ -18,6 +20,8 @@ public:
     virtual int currentFrame() const = 0;   // from 0
     virtual int frameCount() const = 0;
     virtual QHash<QString, QString>& variables() = 0;
+    // Another timeline by path ("/a/b", "_root.a", "_parent", "a"), or null when there is none.
+    virtual std::unique_ptr<Avm1Target> resolve(const QString& path) = 0;
 };
 
 class Avm1 {

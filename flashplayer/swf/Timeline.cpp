@@ -2,6 +2,8 @@
 
 #include "Avm1.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace swf {
@@ -43,6 +45,25 @@ public:
     int currentFrame() const override { return clip_.current; }
     int frameCount() const override { return clip_.frameCount(); }
     QHash<QString, QString>& variables() override { return clip_.variables; }
+    std::unique_ptr<Avm1Target> resolve(const QString& path) override {
+        std::shared_ptr<Clip> at = clipPtr_;
+        QString rest = path.trimmed();
+        if (rest.startsWith(u'/')) at = timeline_.root_;
+        for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[/.:]")), Qt::SkipEmptyParts)) {
+            if (part == QLatin1String("_root") || part == QLatin1String("_level0")) {
+                at = timeline_.root_;
+            } else if (part == QLatin1String("_parent") || part == QLatin1String("..")) {
+                at = at->parent.lock();
+            } else if (part != QLatin1String("this")) {
+                std::shared_ptr<Clip> child;
+                for (auto& [depth, obj] : at->displayList)
+                    if (obj.clip && obj.name.compare(part, Qt::CaseInsensitive) == 0) child = obj.clip;
+                at = child;
+            }
+            if (!at) return nullptr;
+        }
+        return std::make_unique<Target>(timeline_, at);
+    }
 
 private:
     Timeline& timeline_;
@@ -66,7 +87,8 @@ const FrameList* Timeline::framesOf(const DefineSprite& sprite) {
     return &it->second;
 }
 
-void Timeline::place(Clip& clip, const PlaceObject& p) {
+void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p) {
+    Clip& clip = *clipPtr;
     auto existing = clip.displayList.find(p.depth);
     if (p.isMove && existing == clip.displayList.end() && !p.characterId) return;
     const bool replace = p.characterId && (!p.isMove || existing == clip.displayList.end() ||
@@ -84,6 +106,7 @@ void Timeline::place(Clip& clip, const PlaceObject& p) {
                     obj.clip = std::make_shared<Clip>(&liveClips_);
                     obj.clip->frames = framesOf(**sprite);
                     obj.clip->nesting = clip.nesting + 1;
+                    obj.clip->parent = clipPtr;
                     applyFrame(obj.clip, 0, true);
                     obj.clip->current = 0;
                 }
@@ -103,7 +126,7 @@ void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool 
     if (frame < 0 || frame >= clip.frameCount()) return;
     for (const Tag* t : clip.frames->frames[size_t(frame)]) {
         if (const auto* p = std::get_if<PlaceObject>(t)) {
-            place(clip, *p);
+            place(clipPtr, *p);
         } else if (const auto* r = std::get_if<RemoveObject>(t)) {
             clip.displayList.erase(r->depth);
         } else if (const auto* a = std::get_if<DoAction>(t)) {

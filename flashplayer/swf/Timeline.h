@@ -57,6 +57,7 @@ struct Clip {
     int current = -1;  // from 0; -1 before the first frame
     bool playing = true;
     int nesting = 0;
+    std::weak_ptr<Clip> parent;  // owns this clip through its display list
     std::map<uint16_t, DisplayObject> displayList;
     QHash<QString, QString> variables;
     int frameCount() const { return frames ? int(frames->frames.size()) : 0; }
@@ -98,7 +99,7 @@ private:
     class Target;
     void seek(const std::shared_ptr<Clip>& clip, int frame);
     void applyFrame(const std::shared_ptr<Clip>& clip, int frame, bool runActions);
-    void place(Clip& clip, const PlaceObject& p);
+    void place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
     void advanceClip(const std::shared_ptr<Clip>& clip);
     void advanceChildren(Clip& clip);
     void runQueuedActions();

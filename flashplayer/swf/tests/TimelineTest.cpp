@@ -88,6 +88,43 @@ TEST(Timeline, actionsJumpToLabelsAndFrames) {
     EXPECT_FALSE(t.gotoLabel(QStringLiteral("nowhere")));
 }
 
+QByteArray setTarget(const QString& path) {
+    BitWriter w;
+    w.u8(0x8b);
+    w.u16(uint16_t(path.toUtf8().size() + 1));
+    w.string(path);
+    return w.take();
+}
+
+TEST(Timeline, actionsSteerOtherTimelinesByPath) {
+    // Sprite 2: three frames; its first frame's action stops the main timeline through "/".
+    BitWriter sprite;
+    sprite.u16(2);
+    sprite.u16(3);
+    sprite.raw(tag(12, setTarget(QStringLiteral("/")) + QByteArray("\x07", 1) + setTarget(QString()) + QByteArray(1, '\0')) +
+               showFrame() + showFrame() + showFrame() + endTag());
+    // The main timeline places it as "mc" and sends it to its third frame, stopped there;
+    // a path that names nothing changes nothing.
+    BitWriter place;
+    place.u8(0x26);
+    place.u16(1);
+    place.u16(2);
+    place.translate(0, 0);
+    place.string(QStringLiteral("mc"));
+    const QByteArray steer = setTarget(QStringLiteral("mc")) + QByteArray("\x81\x02\x00\x02\x00\x07", 6) +
+                             setTarget(QStringLiteral("nobody")) + QByteArray("\x06", 1) + setTarget(QString()) +
+                             QByteArray(1, '\0');
+    const QByteArray tags = tag(39, sprite.take(), true) + tag(26, place.take()) + tag(12, steer) + showFrame() +
+                            showFrame() + endTag();
+    swf::Timeline t(parsed(movie(tags, 2)));
+    const swf::Clip& mc = *t.root().displayList.at(1).clip;
+    EXPECT_EQ(mc.current, 2);
+    EXPECT_FALSE(mc.playing);
+    EXPECT_FALSE(t.isPlaying());
+    t.advance();
+    EXPECT_EQ(t.currentFrame(), 0);
+}
+
 TEST(Timeline, aSpriteThatPlacesItselfStopsGrowing) {
     // Sprite 1 places sprite 1 at depth 1 of its own timeline.
     BitWriter sprite;

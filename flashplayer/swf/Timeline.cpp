@@ -130,7 +130,10 @@ void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool 
         } else if (const auto* r = std::get_if<RemoveObject>(t)) {
             clip.displayList.erase(r->depth);
         } else if (const auto* a = std::get_if<DoAction>(t)) {
-            if (runActions && !a->initSpriteId) actions_.push_back({clipPtr, &a->actions});
+            if (!runActions) continue;
+            if (!a->initSpriteId) actions_.push_back({clipPtr, &a->actions});
+            // A sprite's set-up actions run once, on the main timeline, before the frame's own.
+            else if (initialised_.insert(*a->initSpriteId).second) actions_.insert(actions_.begin(), {root_, &a->actions});
         } else if (const auto* s = std::get_if<StartSound>(t)) {
             if (runActions) sounds_.push_back({SoundEvent::Kind::Start, s->soundId, s->info, {}, {}});
         } else if (const auto* h = std::get_if<SoundStreamHead>(t)) {

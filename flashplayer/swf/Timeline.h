@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,7 @@ private:
     };
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
+    std::set<uint16_t> initialised_;  // sprites whose set-up actions ran
     int actionRuns_ = 0;
     int instructions_ = 0;
 };

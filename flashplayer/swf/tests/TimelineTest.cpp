@@ -96,6 +96,19 @@ QByteArray setTarget(const QString& path) {
     return w.take();
 }
 
+TEST(Timeline, setUpActionsRunBeforeTheFrameActions) {
+    // Frame 0: set-up actions for sprite 9 set x to "a"; the frame's own action stops when x is "a".
+    BitWriter init;
+    init.u16(9);
+    init.raw(QByteArray("\x96\x03\x00\x00x\x00\x96\x03\x00\x00" "a\x00\x1d\x00", 14));
+    const QByteArray check =
+        QByteArray("\x96\x03\x00\x00x\x00\x1c\x96\x03\x00\x00" "a\x00\x49\x12\x9d\x02\x00\x01\x00\x07\x00", 22);
+    const QByteArray tags = tag(59, init.take()) + tag(12, check) + showFrame() + showFrame() + endTag();
+    swf::Timeline t(parsed(movie(tags, 2)));
+    EXPECT_FALSE(t.isPlaying());
+    EXPECT_EQ(t.root().variables.value(QStringLiteral("x")), QStringLiteral("a"));
+}
+
 TEST(Timeline, actionsSteerOtherTimelinesByPath) {
     // Sprite 2: three frames; its first frame's action stops the main timeline through "/".
     BitWriter sprite;

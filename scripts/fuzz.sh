@@ -12,7 +12,7 @@ program_build=${BUILD_DIR:-$root/build}
 data=$(cd "$root/../shared/data" && pwd)
 findings=$root/fuzz/findings
 all=(word_library document_file document_xml_export translator_page trainer_files ini_reader bridge_messages registry_file
-     text_input)
+     text_input swf_movie)
 targets=("${all[@]}")
 (($# > 1)) && targets=("${@:2}")
 
@@ -79,6 +79,8 @@ printf '\xef\xbb\xbfDon\xe2\x80\x99t \xe4\xb8\xad\r\n' >"$seeds/text_input/utf8-
 printf '\xff\xfea\0\n\0-N' >"$seeds/text_input/utf16le"
 printf '\xd6\xd0\xce\xc4 text\r' >"$seeds/text_input/gb18030"
 printf 'it\x92s' >"$seeds/text_input/western"
+# The shared movies.
+cp "$data"/swf/*.swf "$seeds/swf_movie/"
 
 # Documents made by tarnlow new on a short text, with and without every page filled in.
 if [ -x "$program_build/bin/tarnlow" ] && [ -d "$program_build/bin/Word" ]; then

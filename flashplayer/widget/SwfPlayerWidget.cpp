@@ -1,77 +1,182 @@
-// Stands in for the SWF playback widget until the real one is merged: it reads a movie's frame
-// count and steps through its frames without drawing them.
 #include "SwfPlayerWidget.h"
 
-#include <QFile>
+#include "Renderer.h"
+#include "SoundPlayer.h"
+#include "SwfParser.h"
+#include "Timeline.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
 #include <QPainter>
-#include <QtEndian>
 
-namespace {
+#include <cmath>
 
-// The frame count of an uncompressed or zlib-compressed movie; 0 when it cannot be read.
-int frameCount(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    QByteArray data = file.readAll();
-    if (data.size() < 8) return 0;
-    const QByteArray signature = data.left(3);
-    if (signature == "CWS") {
-        QByteArray prefixed(4, '\0');
-        qToBigEndian(quint32(qFromLittleEndian<quint32>(data.constData() + 4) - 8), prefixed.data());
-        data = data.left(8) + qUncompress(prefixed + data.mid(8));
-    } else if (signature != "FWS") {
-        return 0;
-    }
-    if (data.size() < 9) return 0;
-    const int bits = quint8(data[8]) >> 3;
-    const int rectBytes = (5 + 4 * bits + 7) / 8;
-    const qsizetype at = 8 + rectBytes + 2;
-    if (data.size() < at + 2) return 0;
-    return qFromLittleEndian<quint16>(data.constData() + at);
+struct SwfPlayerWidget::Layer {
+    QString path;
+    std::unique_ptr<swf::Timeline> timeline;
+    std::unique_ptr<swf::Renderer> renderer;
+    std::unique_ptr<swf::SoundPlayer> sound;
+};
+
+SwfPlayerWidget::SwfPlayerWidget(QWidget* parent) : QWidget(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &SwfPlayerWidget::tick);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-}  // namespace
+SwfPlayerWidget::~SwfPlayerWidget() = default;
 
-SwfPlayerWidget::SwfPlayerWidget(QWidget* parent) : QWidget(parent) {}
+SwfPlayerWidget::Layer* SwfPlayerWidget::mainLayer() const {
+    const auto it = layers_.find(0);
+    return it == layers_.end() ? nullptr : it->second.get();
+}
 
-void SwfPlayerWidget::setMovie(const QString& path) {
-    movie_ = path;
-    frames_ = path.isEmpty() ? 0 : frameCount(path);
-    current_ = frames_ > 0 ? 1 : 0;
-    if (!path.isEmpty() && frames_ == 0) emit loadFailed(path);
+void SwfPlayerWidget::setMovie(const QString& path) { loadMovie(0, path); }
+
+QString SwfPlayerWidget::movie() const {
+    const Layer* l = mainLayer();
+    return l ? l->path : QString();
+}
+
+void SwfPlayerWidget::loadMovie(int layer, const QString& path) {
+    layers_.erase(layer);
+    if (path.isEmpty()) {
+        schedule();
+        update();
+        return;
+    }
+    QString file = path;
+    if (file.startsWith(QLatin1String("file://"))) file = file.mid(7);
+    file.replace(u'\\', u'/');
+    if (QDir::isRelativePath(file) && !basePath_.isEmpty()) {
+        QString base = QString(basePath_).replace(u'\\', u'/');
+        // A base path naming a file stands for its folder.
+        if (QFileInfo(base).isFile()) base = QFileInfo(base).path();
+        file = QDir(base).filePath(file);
+    }
+    const swf::ParseResult r = swf::SwfParser::parseFile(file);
+    if (!r.movie) {
+        emit loadFailed(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), r.error));
+        schedule();
+        update();
+        return;
+    }
+    auto l = std::make_unique<Layer>();
+    l->path = path;
+    l->timeline = std::make_unique<swf::Timeline>(r.movie);
+    l->timeline->setLoop(loop_);
+    l->renderer = std::make_unique<swf::Renderer>(r.movie);
+    l->sound = std::make_unique<swf::SoundPlayer>(r.movie);
+    l->sound->handle(l->timeline->takeSoundEvents());
+    layers_[layer] = std::move(l);
+    clock_.start();
+    framesDue_ = 0;
+    schedule();
     update();
 }
 
-QString SwfPlayerWidget::movie() const { return movie_; }
-
-void SwfPlayerWidget::loadMovie(int layer, const QString& path) {
-    if (layer == 0 || path.isEmpty()) setMovie(path);
+void SwfPlayerWidget::play() {
+    if (Layer* l = mainLayer()) {
+        l->timeline->play();
+        clock_.start();
+        framesDue_ = 0;
+        schedule();
+    }
 }
 
-QString SwfPlayerWidget::basePath() const { return basePath_; }
-void SwfPlayerWidget::setBasePath(const QString& path) { basePath_ = path; }
-void SwfPlayerWidget::play() { playing_ = frames_ > 0; }
-void SwfPlayerWidget::stop() { playing_ = false; }
-void SwfPlayerWidget::stopPlaying() { playing_ = false; }
+void SwfPlayerWidget::stop() {
+    if (Layer* l = mainLayer()) l->timeline->stop();
+    schedule();
+}
+
+void SwfPlayerWidget::stopPlaying() { stop(); }
+
 void SwfPlayerWidget::goToFrame(int frame) {
-    if (frames_ > 0) current_ = std::clamp(frame, 1, frames_);
+    if (Layer* l = mainLayer()) {
+        l->timeline->gotoFrame(frame);
+        l->sound->handle(l->timeline->takeSoundEvents());
+        update();
+    }
 }
-int SwfPlayerWidget::currentFrame() const { return current_; }
-bool SwfPlayerWidget::isPlaying() const { return playing_; }
-bool SwfPlayerWidget::playingFlag() const { return playing_; }
-int SwfPlayerWidget::frameNumber() const { return current_; }
-bool SwfPlayerWidget::loop() const { return loop_; }
-void SwfPlayerWidget::setLoop(bool on) { loop_ = on; }
-void SwfPlayerWidget::setOwnMenu(bool on) { setContextMenuPolicy(on ? Qt::DefaultContextMenu : Qt::NoContextMenu); }
+
+int SwfPlayerWidget::currentFrame() const {
+    const Layer* l = mainLayer();
+    return l ? l->timeline->currentFrame() : -1;
+}
+
+bool SwfPlayerWidget::isPlaying() const {
+    const Layer* l = mainLayer();
+    return l && l->timeline->isPlaying();
+}
+
+void SwfPlayerWidget::setLoop(bool on) {
+    loop_ = on;
+    for (auto& [n, l] : layers_) l->timeline->setLoop(on);
+}
 
 void SwfPlayerWidget::advance() {
-    if (!playing_) return;
-    if (current_ < frames_) ++current_;
-    else if (loop_) current_ = 1;
-    else playing_ = false;
+    for (auto& [n, l] : layers_) {
+        l->timeline->advance();
+        l->sound->handle(l->timeline->takeSoundEvents());
+    }
+    update();
+}
+
+void SwfPlayerWidget::schedule() {
+    const Layer* l = mainLayer();
+    if (!l || !l->timeline->isPlaying() || l->timeline->movie().header.frameRate == 0) {
+        timer_.stop();
+        return;
+    }
+    // The next frame's moment on the clock, so that late ticks do not add up to drift.
+    const double fps = l->timeline->movie().header.framesPerSecond();
+    const auto next = qint64(std::ceil((framesDue_ + 1) * 1000.0 / fps));
+    timer_.start(int(std::max<qint64>(0, next - clock_.elapsed())));
+}
+
+void SwfPlayerWidget::tick() {
+    const Layer* l = mainLayer();
+    if (!l) return;
+    const double fps = l->timeline->movie().header.framesPerSecond();
+    const auto due = qint64(std::floor(clock_.elapsed() * fps / 1000.0));
+    // Catch up with the clock: every due frame is stepped, only the last one is drawn.
+    const qint64 steps = std::clamp<qint64>(due - framesDue_, 1, 60);
+    dropped_ += steps - 1;
+    for (qint64 i = 0; i < steps && isPlaying(); ++i) {
+        advance();
+        ++stepped_;
+    }
+    framesDue_ = std::max(due, framesDue_ + 1);
+    schedule();
 }
 
 void SwfPlayerWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    QPainter p(this);
+    if (layers_.empty()) {
+        p.fillRect(rect(), palette().window());
+        return;
+    }
+    // Layers above the first show their shapes only, over what lies below.
+    for (auto& [n, l] : layers_) l->renderer->render(p, l->timeline->root(), QRectF(rect()), n == layers_.begin()->first);
+}
+
+void SwfPlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!ownMenu_ || !mainLayer()) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    QAction* playAction = menu.addAction(tr("Play"), this, [this] { isPlaying() ? stop() : play(); });
+    playAction->setCheckable(true);
+    playAction->setChecked(isPlaying());
+    QAction* loopAction = menu.addAction(tr("Loop"), this, [this] { setLoop(!loop()); });
+    loopAction->setCheckable(true);
+    loopAction->setChecked(loop());
+    menu.addSeparator();
+    menu.addAction(tr("Rewind"), this, [this] { goToFrame(0); });
+    menu.addAction(tr("Forward"), this, [this] { goToFrame(currentFrame() + 1); });
+    menu.addAction(tr("Back"), this, [this] { goToFrame(currentFrame() - 1); });
+    menu.exec(event->globalPos());
 }

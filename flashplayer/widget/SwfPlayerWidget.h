@@ -1,41 +1,73 @@
 #pragma once
-// The SWF playback widget with the control operations the player uses.
+// The movie player control: shows a movie scaled into the widget and plays it at its frame
+// rate. Frames count from 0; currentFrame() is -1 without a movie. Extra movies loaded into
+// layers above 0 play on top of the main one.
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include <map>
+#include <memory>
+
+namespace swf {
+class Renderer;
+class SoundPlayer;
+class Timeline;
+}  // namespace swf
 
 class SwfPlayerWidget : public QWidget {
     Q_OBJECT
 public:
     explicit SwfPlayerWidget(QWidget* parent = nullptr);
+    ~SwfPlayerWidget() override;
 
+    // Loads a movie into layer 0 (an empty path unloads it); relative paths start at basePath().
     void setMovie(const QString& path);
     QString movie() const;
     void loadMovie(int layer, const QString& path);
-    QString basePath() const;
-    void setBasePath(const QString&);
+    QString basePath() const { return basePath_; }
+    void setBasePath(const QString& path) { basePath_ = path; }
+
     void play();
-    void stop();
-    void stopPlaying();
+    void stop();         // pauses at the current frame
+    void stopPlaying();  // the same: pauses at the current frame
     void goToFrame(int frame);
     int currentFrame() const;
     bool isPlaying() const;
-    bool playingFlag() const;
-    int frameNumber() const;
-    bool loop() const;
-    void setLoop(bool);
-    void setOwnMenu(bool on);
-    // One frame on, as the widget's own timer does at the movie's frame rate.
+    bool playingFlag() const { return isPlaying(); }
+    int frameNumber() const { return currentFrame(); }
+    bool loop() const { return loop_; }
+    void setLoop(bool on);
+    void setOwnMenu(bool on) { ownMenu_ = on; }
+    bool ownMenu() const { return ownMenu_; }
+
+    // One frame of every layer, as the timer does it.
     void advance();
+    // Frames the timer stepped, and those it stepped without drawing because it fell behind.
+    qint64 droppedFrames() const { return dropped_; }
+    qint64 framesStepped() const { return stepped_; }
 
 signals:
-    void loadFailed(QString);
+    void loadFailed(QString message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QString movie_, basePath_;
-    int frames_ = 0;   // in the movie
-    int current_ = 0;  // 1-based while a movie is loaded
-    bool playing_ = false, loop_ = true;
+    struct Layer;
+    void tick();
+    void schedule();
+    Layer* mainLayer() const;
+
+    std::map<int, std::unique_ptr<Layer>> layers_;
+    QString basePath_;
+    bool loop_ = true;
+    bool ownMenu_ = true;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 framesDue_ = 0;
+    qint64 dropped_ = 0;
+    qint64 stepped_ = 0;  // by the timer
 };

@@ -1,0 +1,51 @@
+#pragma once
+// Draws a timeline's display list with QPainter: shapes, morphs at their ratio, bitmaps, texts
+// with embedded glyphs (a system font otherwise), buttons in their up state, masks from clip
+// depths, colour transforms. The stage is scaled into the target keeping its aspect ratio.
+#include "ShapePaths.h"
+#include "Timeline.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+
+namespace swf {
+
+class Renderer {
+public:
+    static constexpr int kMaxObjectsPerFrame = 100000;
+    explicit Renderer(std::shared_ptr<const Movie> movie);
+    ~Renderer();
+
+    // The stage's place inside `target`: as large as fits, centred.
+    QRectF stageRect(const QRectF& target) const;
+    void render(QPainter& painter, const Clip& root, const QRectF& target, bool withBackground = true);
+    QImage renderImage(const Clip& root, const QSize& size);
+
+private:
+    struct Cx;
+    void drawClip(QPainter& p, const Clip& clip, const QTransform& t, const Cx& cx, int nesting);
+    void drawObject(QPainter& p, const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t,
+                    const Cx& cx, int nesting);
+    void drawPaths(QPainter& p, const ShapePaths& paths, const QTransform& t, const Cx& cx);
+    void drawText(QPainter& p, const DefineText& text, const QTransform& t, const Cx& cx);
+    void drawEditText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
+    void drawHtmlText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
+    QPainterPath maskOf(const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t, int nesting);
+    QBrush brushFor(const FillStyle& f, const Cx& cx);
+    const ShapePaths& shapePaths(const DefineShape& s);
+    ShapePaths morphPaths(const DefineMorphShape& s, uint16_t ratio);
+    const QPainterPath& glyphPath(const DefineFont& font, uint32_t index);
+    const QImage& bitmap(uint16_t id);
+
+    std::shared_ptr<const Movie> movie_;
+    std::map<uint16_t, ShapePaths> shapes_;
+    std::map<std::pair<uint16_t, uint16_t>, ShapePaths> morphs_;
+    std::map<std::pair<uint16_t, uint32_t>, QPainterPath> glyphs_;
+    std::map<uint16_t, QImage> bitmaps_;
+    int drawBudget_ = 0;  // objects a frame may still draw
+};
+
+}  // namespace swf

@@ -1,0 +1,199 @@
+// Rendered frames: the target size, the background colour, shapes' colours where they stand.
+#include "Renderer.h"
+#include "SwfBuilder.h"
+#include "SwfParser.h"
+#include "Timeline.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+using namespace swftest;
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[6] = "tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+std::shared_ptr<const swf::Movie> load(const QString& name) {
+    const swf::ParseResult r = swf::SwfParser::parseFile(QStringLiteral(SHARED_DATA_DIR "/swf/") + name);
+    EXPECT_TRUE(r.movie) << r.error.toStdString();
+    return r.movie;
+}
+
+int countNotBackground(const QImage& img, QRgb background) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) != (background & 0xffffff);
+    return n;
+}
+
+TEST(Render, aSquareFillsItsPlaceScaledAndLetterboxed) {
+    // Stage 100×100 px; a blue square from (20,20) to (60,60) px.
+    const QByteArray bytes = movie(backgroundTag(255, 255, 0) + rectangleShape(1, 400, 400, 1200, 1200, 0x0000ffff) +
+                                       placeTag(1, 1) + showFrame() + endTag(),
+                                   1);
+    const auto m = swf::SwfParser::parse(bytes).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    swf::Renderer r(m);
+    const QImage one = r.renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(one.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(one.pixel(10, 10), qRgb(255, 255, 0));
+    EXPECT_EQ(one.pixel(70, 70), qRgb(255, 255, 0));
+    // Twice as wide as high: the stage is 100×100 in the middle.
+    const QImage wide = r.renderImage(t.root(), QSize(200, 100));
+    EXPECT_EQ(wide.pixel(90, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(wide.pixel(40, 40), qRgb(255, 255, 0));
+    const QImage twice = r.renderImage(t.root(), QSize(200, 200));
+    EXPECT_EQ(twice.pixel(80, 80), qRgb(0, 0, 255));
+    EXPECT_EQ(twice.pixel(130, 130), qRgb(255, 255, 0));
+}
+
+TEST(Render, aClipDepthMasksTheLayersAboveIt) {
+    // A mask square at depth 1 (clip depth 2) over the left half; a red full-stage square at depth 2.
+    BitWriter w;
+    w.u8(0x46);  // clip depth, character, matrix
+    w.u16(1);
+    w.u16(1);
+    w.translate(0, 0);
+    w.u16(2);
+    const QByteArray tags = backgroundTag(255, 255, 255) + rectangleShape(1, 0, 0, 1000, 2000, 0x000000ff) +
+                            rectangleShape(2, 0, 0, 2000, 2000, 0xff0000ff) + tag(26, w.take()) + placeTag(2, 2) +
+                            showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    const QImage img = swf::Renderer(m).renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(img.pixel(25, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(75, 50), qRgb(255, 255, 255));
+}
+
+// DefineBitsLossless2: w×h pixels of one premultiplied ARGB colour.
+QByteArray losslessTag(uint16_t id, int w, int h, uint32_t argb) {
+    BitWriter b;
+    b.u16(id);
+    b.u8(5);
+    b.u16(uint16_t(w));
+    b.u16(uint16_t(h));
+    QByteArray pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels += QByteArray() + char(argb >> 24) + char(argb >> 16) + char(argb >> 8) + char(argb);
+    b.raw(zlibCompress(pixels));
+    return tag(36, b.take(), true);
+}
+
+// DefineBitsJPEG3: a JPEG of one colour with a constant alpha plane.
+QByteArray jpegTag(uint16_t id, int w, int h, QColor color, uint8_t alpha) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 100);
+    BitWriter b;
+    b.u16(id);
+    b.u32(uint32_t(jpeg.size()));
+    b.raw(jpeg);
+    b.raw(zlibCompress(QByteArray(w * h, char(alpha))));
+    return tag(35, b.take(), true);
+}
+
+TEST(Render, bitmapsFillTheirShapes) {
+    // Stage 100×100: a 40×40 lossless red bitmap at the top left, an opaque green JPEG at the
+    // bottom right, a half-transparent blue JPEG over white at the top right.
+    const QByteArray tags = backgroundTag(255, 255, 255) + losslessTag(1, 40, 40, 0xffff0000) +
+                            jpegTag(2, 40, 40, QColor(0, 255, 0), 255) + jpegTag(3, 40, 40, QColor(0, 0, 255), 128) +
+                            rectangleShape(10, 0, 0, 800, 800, bitmapFill(1)) +
+                            rectangleShape(11, 0, 0, 800, 800, bitmapFill(2)) +
+                            rectangleShape(12, 0, 0, 800, 800, bitmapFill(3)) + placeTag(10, 1) +
+                            placeTag(11, 2, 1200, 1200) + placeTag(12, 3, 1200, 0) + showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    const QImage img = swf::Renderer(m).renderImage(t.root(), QSize(100, 100));
+    EXPECT_EQ(img.pixel(20, 20), qRgb(255, 0, 0));
+    const QColor green = img.pixelColor(80, 80);
+    EXPECT_TRUE(green.green() > 240 && green.red() < 16 && green.blue() < 16) << green.name().toStdString();
+    const QColor blended = img.pixelColor(80, 20);
+    EXPECT_NEAR(blended.red(), 127, 8);
+    EXPECT_NEAR(blended.blue(), 255, 8);
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 255, 255));
+}
+
+TEST(Render, aButtonShowsItsUpState) {
+    // DefineButton2: shape 1 (blue) in the up state at depth 1, shape 2 (red) only when over.
+    BitWriter b;
+    b.u16(5);
+    b.u8(0);
+    b.u16(0);  // no actions
+    b.u8(0x01);
+    b.u16(1);
+    b.u16(1);
+    b.translate(0, 0);
+    b.u8(0);  // colour transform: none
+    b.u8(0x02);
+    b.u16(2);
+    b.u16(2);
+    b.translate(0, 0);
+    b.u8(0);
+    b.u8(0);  // end of records
+    const QByteArray tags = backgroundTag(255, 255, 255) + rectangleShape(1, 0, 0, 2000, 2000, 0x0000ffff) +
+                            rectangleShape(2, 0, 0, 2000, 2000, 0xff0000ff) + tag(34, b.take()) + placeTag(5, 1) +
+                            showFrame() + endTag();
+    const auto m = swf::SwfParser::parse(movie(tags, 1)).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    EXPECT_EQ(swf::Renderer(m).renderImage(t.root(), QSize(100, 100)).pixel(50, 50), qRgb(0, 0, 255));
+}
+
+struct SharedCase {
+    const char* file;
+    QPoint shapePixel;  // somewhere a shape covers, in stage pixels
+};
+
+TEST(SharedDataRender, framesHaveStageSizeBackgroundAndShapes) {
+    const SharedCase cases[] = {
+        {"openflash__squares.swf", QPoint(200, 100)},
+        {"shumway__timeline_Simple.swf", QPoint(-1, -1)},
+        {"shumway__acid_acid-gradient.swf", QPoint(-1, -1)},
+        {"shumway__clipping_mask.swf", QPoint(-1, -1)},
+        {"openflash__hello-world.swf", QPoint(-1, -1)},
+        {"shumway__acid_acid-text-2.swf", QPoint(-1, -1)},
+        {"shumway__pac_pac.swf", QPoint(-1, -1)},
+        {"openflash__morph-rotating-square.swf", QPoint(250, 200)},
+    };
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto m = load(QString::fromLatin1(c.file));
+        if (!m) continue;
+        swf::Timeline t(m);
+        swf::Renderer r(m);
+        const swf::Rect& s = m->header.frameSize;
+        const QSize stage((s.xMax - s.xMin) / 20, (s.yMax - s.yMin) / 20);
+        const QImage img = r.renderImage(t.root(), stage);
+        EXPECT_EQ(img.size(), stage);
+        const QRgb bg = qRgb(m->background.r, m->background.g, m->background.b);
+        EXPECT_EQ(img.pixel(0, 0) & 0xffffff, bg & 0xffffff);
+        EXPECT_GT(countNotBackground(img, bg), 50);
+        if (c.shapePixel.x() >= 0) {
+            EXPECT_NE(img.pixel(c.shapePixel) & 0xffffff, bg & 0xffffff);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#pragma once
+// Writes small movies for tests: a header and the few tags the tests need, byte for byte.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <zlib.h>
+
+namespace swftest {
+
+class BitWriter {
+public:
+    void bits(uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            acc_ = uint8_t((acc_ << 1) | ((value >> i) & 1));
+            if (++count_ == 8) flush();
+        }
+    }
+    void sbits(int32_t value, int n) { bits(uint32_t(value), n); }
+    void align() {
+        if (count_) {
+            acc_ = uint8_t(acc_ << (8 - count_));
+            flush();
+        }
+    }
+    void u8(uint8_t v) { align(); out_.append(char(v)); }
+    void u16(uint16_t v) { u8(uint8_t(v & 0xff)); u8(uint8_t(v >> 8)); }
+    void u32(uint32_t v) { u16(uint16_t(v & 0xffff)); u16(uint16_t(v >> 16)); }
+    void raw(const QByteArray& b) { align(); out_.append(b); }
+    void string(const QString& s) { raw(s.toUtf8()); u8(0); }
+    void rect(int xMin, int xMax, int yMin, int yMax) {
+        align();
+        bits(16, 5);
+        sbits(xMin, 16); sbits(xMax, 16); sbits(yMin, 16); sbits(yMax, 16);
+        align();
+    }
+    void translate(int x, int y) {  // a matrix that only moves
+        align();
+        bits(0, 1); bits(0, 1); bits(17, 5); sbits(x, 17); sbits(y, 17);
+        align();
+    }
+    QByteArray take() { align(); return std::exchange(out_, {}); }
+
+private:
+    void flush() { out_.append(char(acc_)); acc_ = 0; count_ = 0; }
+    QByteArray out_;
+    uint8_t acc_ = 0;
+    int count_ = 0;
+};
+
+inline QByteArray tag(int code, const QByteArray& body, bool longForm = false) {
+    BitWriter w;
+    if (body.size() < 0x3f && !longForm) {
+        w.u16(uint16_t((code << 6) | body.size()));
+    } else {
+        w.u16(uint16_t((code << 6) | 0x3f));
+        w.u32(uint32_t(body.size()));
+    }
+    w.raw(body);
+    return w.take();
+}
+
+inline QByteArray backgroundTag(uint8_t r, uint8_t g, uint8_t b) {
+    return tag(9, QByteArray() + char(r) + char(g) + char(b));
+}
+
+// A matrix that scales by `scale` and moves by (x, y) twips.
+inline QByteArray scaleMatrix(double scale, int x = 0, int y = 0) {
+    BitWriter w;
+    w.bits(1, 1); w.bits(26, 5);
+    w.sbits(int32_t(scale * 65536), 26); w.sbits(int32_t(scale * 65536), 26);
+    w.bits(0, 1); w.bits(17, 5); w.sbits(x, 17); w.sbits(y, 17);
+    return w.take();
+}
+
+inline QByteArray solidFill(uint32_t rgba) {
+    return QByteArray() + char(0) + char(rgba >> 24) + char(rgba >> 16) + char(rgba >> 8) + char(rgba);
+}
+
+// Fill style 0x41: a clipped, smoothed bitmap, one bitmap pixel = one screen pixel.
+inline QByteArray bitmapFill(uint16_t bitmapId) {
+    return QByteArray() + char(0x41) + char(bitmapId & 0xff) + char(bitmapId >> 8) + scaleMatrix(20);
+}
+
+// DefineShape3: a rectangle (twips) in one fill style.
+inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, const QByteArray& fillStyle) {
+    BitWriter w;
+    w.u16(id);
+    w.rect(x0, x1, y0, y1);
+    w.u8(1);  // one fill
+    w.raw(fillStyle);
+    w.u8(0);  // no lines
+    w.bits(1, 4); w.bits(0, 4);
+    // move to (x0,y0), fill0 = 1
+    w.bits(0, 1); w.bits(0b00011, 5); w.bits(17, 5); w.sbits(x0, 17); w.sbits(y0, 17); w.bits(1, 1);
+    auto line = [&](int dx, int dy) {
+        w.bits(1, 1); w.bits(1, 1); w.bits(15, 4);  // straight, 17-bit deltas
+        if (dx && dy) { w.bits(1, 1); w.sbits(dx, 17); w.sbits(dy, 17); }
+        else if (dy) { w.bits(0, 1); w.bits(1, 1); w.sbits(dy, 17); }
+        else { w.bits(0, 1); w.bits(0, 1); w.sbits(dx, 17); }
+    };
+    line(x1 - x0, 0);
+    line(0, y1 - y0);
+    line(x0 - x1, 0);
+    line(0, y0 - y1);
+    w.bits(0, 6);  // end of shape
+    return tag(32, w.take());
+}
+
+// DefineShape3: a solid rectangle (twips) in one colour.
+inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, uint32_t rgba) {
+    return rectangleShape(id, x0, y0, x1, y1, solidFill(rgba));
+}
+
+// PlaceObject2 of a new character at a depth, moved by (x, y) twips.
+inline QByteArray placeTag(uint16_t id, uint16_t depth, int x = 0, int y = 0) {
+    BitWriter w;
+    w.u8(0x06);
+    w.u16(depth);
+    w.u16(id);
+    w.translate(x, y);
+    return tag(26, w.take());
+}
+
+inline QByteArray showFrame() { return tag(1, {}); }
+inline QByteArray endTag() { return tag(0, {}); }
+inline QByteArray stopAction() { return tag(12, QByteArray("\x07\x00", 2)); }
+
+inline QByteArray zlibCompress(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// A whole movie of `frames` frames at `fps` frames a second, stage w×h pixels, around `tags`.
+inline QByteArray movie(const QByteArray& tags, int frames, int fps = 12, int w = 100, int h = 100, bool compressed = false,
+                        int version = 10) {
+    BitWriter body;
+    body.rect(0, w * 20, 0, h * 20);
+    body.u16(uint16_t(fps << 8));
+    body.u16(uint16_t(frames));
+    body.raw(tags);
+    const QByteArray b = body.take();
+    BitWriter head;
+    head.raw(compressed ? "CWS" : "FWS");
+    head.u8(uint8_t(version));
+    head.u32(uint32_t(b.size() + 8));
+    return head.take() + (compressed ? zlibCompress(b) : b);
+}
+
+}  // namespace swftest

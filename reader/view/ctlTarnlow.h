@@ -15,6 +15,8 @@ class QScrollBar;
 class QSettings;
 class QTreeWidget;
 class clsDocument;
+class clsSearchWord;
+class clsSpeaker;
 class ctlMouseWheel;
 class ctlSentence;
 class myWordControl;
@@ -56,6 +58,9 @@ public:
     void setOrientation(qint16 orientation);
     // The stored properties live in the program's settings; changes are written back there.
     void bindSettings(QSettings* settings);
+    // What the word card looks meanings up in and speaks with.
+    void setDictionary(clsSearchWord* dictionary) { dictionary_ = dictionary; }
+    void setSpeaker(clsSpeaker* speaker) { speaker_ = speaker; }
 
     // Drawing and printing on the page's own surface.
     clsStringPrint& surface() { return surface_; }
@@ -87,6 +92,8 @@ public:
 signals:
     void SelectChinese();
     void WorkAreaMouseRightClick();
+    // A choice on the word card changed the document.
+    void DocumentChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -134,4 +141,6 @@ private:
     double pageWidth_ = pageWidth, pageHeight_ = pageHeight;
     double pageLeft_ = 200, pageTop_ = 100;
     QSettings* store_ = nullptr;
+    clsSearchWord* dictionary_ = nullptr;
+    clsSpeaker* speaker_ = nullptr;
 };

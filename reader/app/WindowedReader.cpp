@@ -89,7 +89,9 @@ void WindowedReader::terminate(int code) {
     exitCode_ = code;
     splash_.reset();
     if (window_) window_->hide();
-    QCoreApplication::exit(code);
+    // Before Main has returned there is no event loop to leave, and exit() would make every
+    // later loop (the activation wait of another start) return at once.
+    if (mainDone_) QCoreApplication::exit(code);
 }
 
 bool WindowedReader::Main() {
@@ -114,6 +116,7 @@ bool WindowedReader::Main() {
     speaker_ = std::make_unique<clsSpeaker>();
     speaker_->CheckVoice();
     pool_.TopStateMessage(QStringLiteral("正在启动主程序界面 ... "));
+    mainDone_ = true;
     return true;
 }
 

@@ -64,5 +64,6 @@ private:
     std::unique_ptr<frmLearnEnglish> window_;
     QString startFile_;
     bool ended_ = false;
+    bool mainDone_ = false;
     int exitCode_ = 0;
 };

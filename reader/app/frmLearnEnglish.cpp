@@ -219,6 +219,9 @@ void frmLearnEnglish::buildPanes() {
     labbigMessage->setFont(big);
     frameLayout->addWidget(labbigMessage);
     farmState->hide();
+    busyFrameDelay_.setSingleShot(true);
+    busyFrameDelay_.setInterval(kBusyFrameDelayMs);
+    connect(&busyFrameDelay_, &QTimer::timeout, this, &frmLearnEnglish::showBusyFrame);
 
     // Panels 1 and 3 keep their widths; 2 and 4 share the rest.
     for (int i = 1; i <= 4; ++i) {
@@ -587,13 +590,21 @@ void frmLearnEnglish::SetBusy(bool enabled) {
     Toolbar1->setEnabled(enabled);
     centralWidget()->setEnabled(enabled);
     pool_.bUsePoolA = !enabled;
+    // A page turn is over before the eye notices: the frame (and the repainting it costs)
+    // appears only for a command that is still running after a moment.
     if (enabled) {
+        busyFrameDelay_.stop();
         farmState->hide();
     } else {
-        layOutProgressFrame();
-        farmState->show();
-        farmState->raise();
+        busyFrameDelay_.start();
     }
+}
+
+void frmLearnEnglish::showBusyFrame() {
+    if (!busy_) return;
+    layOutProgressFrame();
+    farmState->show();
+    farmState->raise();
 }
 
 void frmLearnEnglish::prepare(clsDocument& doc) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QTimer>
 #include <memory>
 
 class QAction;
@@ -52,6 +53,7 @@ public:
     void RefreshPage(bool chinese);
     void RefreshChinesePane(bool flag);
     void SetBusy(bool enabled);
+    static constexpr int kBusyFrameDelayMs = 300;
     void ShowFonts();
     void ManageWords();
     void OpenWebAddress(const QString& address);
@@ -99,6 +101,7 @@ private:
     void fillRecentMenu();
     void layOutProgressFrame();
     void pageMenu();
+    void showBusyFrame();
 
     clsStatePool& pool_;
     clsSearchWord* dictionary_;
@@ -128,4 +131,5 @@ private:
     StatusBarDisplay statusDisplay_;
     LabelDisplay bigLabel_;
     bool busy_ = false;
+    QTimer busyFrameDelay_;
 };

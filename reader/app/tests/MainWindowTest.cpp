@@ -1,0 +1,352 @@
+// The main window: paging, closing with unsaved changes, bad files, failed saves, settings.
+#include "WindowFixture.h"
+
+#include "reader/app/ReaderSettings.h"
+#include "reader/view/ctlTarnlow.h"
+
+#include <QMenu>
+#include <QToolBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+class MainWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        reader_ = startReader();
+        ASSERT_NE(reader_->window(), nullptr);
+        window_ = reader_->window();
+        document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
+    }
+    void open() {
+        ASSERT_TRUE(window_->OpenDocumentFile(document_));
+        ASSERT_EQ(window_->pager()->CurStateNumber(), 1);
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(window_, Qt::Key(key), modifiers);
+    }
+    QString lastStatus() const { return window_->statusPanels().panel(2)->text(); }
+
+    std::unique_ptr<WindowedReader> reader_;
+    frmLearnEnglish* window_ = nullptr;
+    QString document_;
+};
+
+TEST_F(MainWindow, PagesToTheEndAndBackWithTheKeys) {
+    open();
+    const QString firstText = window_->englishPane()->toPlainText();
+    QStringList texts{firstText};
+    for (int guard = 0; guard < 50; ++guard) {
+        key(Qt::Key_PageDown);
+        if (lastStatus() == QStringLiteral("文章已经到末尾.")) break;
+        EXPECT_EQ(window_->pageView()->Page(), texts.size() + 1);
+        EXPECT_NE(window_->englishPane()->toPlainText(), texts.back());
+        texts << window_->englishPane()->toPlainText();
+    }
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(lastStatus(), QStringLiteral("文章已经到末尾."));
+    EXPECT_TRUE(window_->englishPane()->toPlainText().isEmpty());
+    EXPECT_TRUE(window_->chinesePane()->toPlainText().isEmpty());
+    EXPECT_TRUE(texts.back().contains(QStringLiteral("Abandoned cats!")));
+    // Back from past the end: the last page, then each one before it.
+    for (qsizetype page = texts.size(); page >= 1; --page) {
+        key(Qt::Key_PageUp);
+        EXPECT_EQ(window_->pager()->CurStateNumber(), page);
+        EXPECT_EQ(window_->englishPane()->toPlainText(), texts[page - 1]);
+    }
+    key(Qt::Key_PageDown);
+    key(Qt::Key_Home);
+    EXPECT_EQ(window_->pager()->CurStateNumber(), 1);
+    EXPECT_EQ(window_->englishPane()->toPlainText(), firstText);
+    EXPECT_TRUE(window_->progressFrame()->isHidden());
+    EXPECT_TRUE(window_->centralWidget()->isEnabled());
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join(u'|').toStdString();
+}
+
+// The Chinese pane: hidden occurrences left out, words without meanings in English between spaces.
+TEST_F(MainWindow, TheChinesePaneRendersThePage) {
+    open();
+    const QString chinese = window_->chinesePane()->toPlainText();
+    EXPECT_TRUE(chinese.contains(QStringLiteral("猫")));
+    EXPECT_TRUE(chinese.contains(QStringLiteral(" saw ")));
+    EXPECT_FALSE(chinese.contains(QStringLiteral("The"), Qt::CaseInsensitive));  // "the" is hidden
+}
+
+// Closing the window with unsaved changes: Yes saves and closes, No closes without saving,
+// Cancel keeps the window and the changes.
+TEST_F(MainWindow, ClosingWithUnsavedChangesFollowsTheAnswer) {
+    const struct {
+        common::MsgAnswer answer;
+        bool closes, saved;
+    } cases[] = {{common::MsgAnswer::Yes, true, true},
+                 {common::MsgAnswer::No, true, false},
+                 {common::MsgAnswer::Cancel, false, false}};
+    for (const auto& c : cases) {
+        open();
+        QFile::remove(document_);
+        window_->document()->IsDerty = true;
+        messages_.clear();
+        messages_.script({c.answer});
+        EXPECT_EQ(window_->close(), c.closes) << int(c.answer);
+        EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("当前文档还没有保存，是否保存？")}) << int(c.answer);
+        EXPECT_EQ(QFile::exists(document_), c.saved) << int(c.answer);
+        if (!c.saved) document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
+        window_->show();
+    }
+    // A saved document closes without a question (filling a page's meanings changes it).
+    open();
+    ASSERT_TRUE(window_->SaveDocument());
+    messages_.clear();
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(messages_.texts(), QStringList());
+}
+
+// The close command: a clean document asks once; an unsaved one asks again, and No keeps it.
+TEST_F(MainWindow, TheCloseCommandAsksBeforeDroppingChanges) {
+    const struct {
+        bool dirty;
+        std::vector<common::MsgAnswer> answers;
+        int questions;
+        bool closed;
+    } cases[] = {
+        {false, {common::MsgAnswer::No}, 1, false},
+        {false, {common::MsgAnswer::Yes}, 1, true},
+        {true, {common::MsgAnswer::Yes, common::MsgAnswer::No}, 2, false},
+        {true, {common::MsgAnswer::Yes, common::MsgAnswer::Yes}, 2, true},
+    };
+    for (const auto& c : cases) {
+        open();
+        window_->document()->IsDerty = c.dirty;
+        messages_.clear();
+        for (const common::MsgAnswer a : c.answers) messages_.script({a});
+        window_->action(QStringLiteral("clearall"))->trigger();
+        EXPECT_EQ(int(messages_.messages().size()), c.questions);
+        EXPECT_EQ(window_->document() == nullptr, c.closed);
+        if (!c.closed && c.dirty) {
+            EXPECT_EQ(lastStatus(), QStringLiteral("请手工保存当前文档"));
+        }
+        if (c.closed) {
+            EXPECT_TRUE(window_->englishPane()->toPlainText().isEmpty());
+        }
+    }
+}
+
+// A file that is not a whole document never replaces the open one.
+TEST_F(MainWindow, ADamagedOrForeignFileLeavesTheOpenDocument) {
+    open();
+    key(Qt::Key_PageDown);
+    clsDocument* before = window_->document();
+    const QString shown = window_->englishPane()->toPlainText();
+    const QByteArray good = bytes(document_);
+    const struct {
+        const char* name;
+        QByteArray content;
+        QString message;
+    } cases[] = {
+        {"foreign.QDW", QByteArray("%PDF-1.4 not a document at all"), QStringLiteral("文件类型错误.")},
+        {"cut.QDW", good.left(good.size() / 2), QString()},
+        {"headonly.QDW", good.left(12), QString()},
+        {"empty.QDW", QByteArray(), QString()},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        messages_.clear();
+        EXPECT_FALSE(window_->OpenDocumentFile(file)) << c.name;
+        EXPECT_FALSE(messages_.texts().isEmpty()) << c.name;
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(messages_.texts().contains(c.message)) << c.name;
+        }
+        EXPECT_EQ(window_->document(), before) << c.name;
+        EXPECT_EQ(window_->pager()->CurStateNumber(), 2) << c.name;
+        EXPECT_EQ(window_->englishPane()->toPlainText(), shown) << c.name;
+    }
+    messages_.clear();
+    EXPECT_FALSE(window_->OpenDocumentFile(path(QStringLiteral("missing.QDW"))));
+    EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("File Is Not Find.")});
+    EXPECT_EQ(window_->document(), before);
+}
+
+// Saving where it cannot be written: a message, the previous file as it was, still unsaved.
+TEST_F(MainWindow, AFailedSaveKeepsTheOldFileAndTheChanges) {
+    open();
+    window_->document()->IsDerty = true;
+    const QByteArray before = bytes(document_);
+    const bool root = geteuid() == 0;
+
+    // A folder without write permission (root writes there anyway: checked only as a user).
+    if (!root) {
+        QDir().mkpath(path(QStringLiteral("locked")));
+        const QString locked = path(QStringLiteral("locked/story.QDW"));
+        ASSERT_TRUE(QFile::copy(document_, locked));
+        QFile::setPermissions(path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        window_->document()->sQDWFileName = locked;
+        messages_.clear();
+        EXPECT_FALSE(window_->SaveDocument());
+        EXPECT_EQ(messages_.messages().size(), 1u);
+        EXPECT_EQ(bytes(locked), before);
+        EXPECT_TRUE(window_->document()->IsDerty);
+        QFile::setPermissions(path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // A disk that fills up while the document is written (a file size limit stands in for it).
+    {
+        window_->document()->sQDWFileName = document_;
+        window_->document()->AddValue(QStringLiteral("a change"));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() / 2);
+        setrlimit(RLIMIT_FSIZE, &small);
+        messages_.clear();
+        const bool saved = window_->SaveDocument();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(messages_.messages().size(), 1u);
+        EXPECT_TRUE(messages_.texts().front().startsWith(QStringLiteral("文件保存失败: ")));
+        EXPECT_EQ(bytes(document_), before);
+        EXPECT_TRUE(window_->document()->IsDerty);
+    }
+    // A path through a file, not a folder.
+    {
+        window_->document()->sQDWFileName = document_ + QStringLiteral("/inside.QDW");
+        messages_.clear();
+        EXPECT_FALSE(window_->SaveDocument());
+        EXPECT_EQ(messages_.messages().size(), 1u);
+        EXPECT_EQ(bytes(document_), before);
+        EXPECT_TRUE(window_->document()->IsDerty);
+    }
+    // And where it can be written, the save goes through.
+    window_->document()->sQDWFileName = document_;
+    EXPECT_TRUE(window_->SaveDocument());
+    EXPECT_FALSE(window_->document()->IsDerty);
+}
+
+// Drop-down choices mark the chosen number; view commands without a document say so.
+TEST_F(MainWindow, ViewBarChoicesAndGuards) {
+    const auto texts = [this](const char* menu) {
+        QStringList t;
+        for (QAction* a : window_->findChild<QToolButton*>(QLatin1String(menu))->menu()->actions()) t << a->text();
+        return t;
+    };
+    EXPECT_EQ(texts("englishFontSize"), (QStringList{"9", "10", "+ 11", "12"}));
+    EXPECT_EQ(texts("wordspearwidth").at(2), QStringLiteral("+ 150"));
+
+    QAction* hide = window_->action(QStringLiteral("hidechinese"));
+    EXPECT_TRUE(hide->isChecked());
+    hide->trigger();
+    EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("请先新建文档或是打开一个文档.")});
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_TRUE(window_->display().bHideChinese);
+
+    open();
+    messages_.clear();
+    window_->action(QStringLiteral("font12"))->trigger();
+    EXPECT_EQ(texts("englishFontSize"), (QStringList{"9", "10", "11", "+ 12"}));
+    EXPECT_EQ(window_->display().iEnglishFontSize, 12);
+    EXPECT_EQ(lastStatus(), QStringLiteral("页面输出完毕 ."));
+    // With refresh-on-change released, hiding meanings redraws the page but not the Chinese pane.
+    const QString chinese = window_->chinesePane()->toPlainText();
+    hide->trigger();
+    EXPECT_FALSE(window_->display().bHideChinese);
+    EXPECT_EQ(window_->chinesePane()->toPlainText(), chinese);
+    window_->action(QStringLiteral("englishucase"))->trigger();
+    EXPECT_EQ(window_->display().enEnglishStyle, 1);
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join(u'|').toStdString();
+
+    // The page menu: next page, then back to the first.
+    window_->runPageMenuEntry(3);
+    EXPECT_EQ(window_->pager()->CurStateNumber(), 2);
+    window_->runPageMenuEntry(1);
+    EXPECT_EQ(window_->pager()->CurStateNumber(), 1);
+}
+
+// Choices survive a restart; the recent documents list the opened one.
+TEST_F(MainWindow, SettingsAndRecentDocumentsPersist) {
+    open();
+    window_->action(QStringLiteral("_w5"))->trigger();
+    window_->action(QStringLiteral("hidepron"))->trigger();
+    ASSERT_TRUE(window_->close());
+    reader_.reset();
+    reader_ = startReader();
+    ASSERT_NE(reader_->window(), nullptr);
+    frmLearnEnglish& again = *reader_->window();
+    EXPECT_EQ(again.display().iWordSpearWidth, 260);
+    EXPECT_TRUE(again.display().bHidePron);
+    EXPECT_TRUE(again.action(QStringLiteral("hidepron"))->isChecked());
+    ASSERT_FALSE(again.recentMenu()->actions().isEmpty());
+    EXPECT_EQ(again.recentMenu()->actions().front()->data().toString(), document_);
+    again.recentMenu()->actions().front()->trigger();
+    ASSERT_NE(again.document(), nullptr);
+    EXPECT_EQ(again.pager()->CurStateNumber(), 1);
+}
+
+// A settings file that is garbage, or holds values out of range, gives the defaults.
+TEST_F(MainWindow, ABrokenSettingsFileGivesTheDefaults) {
+    reader_.reset();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"binary", QByteArray("\x00\xff\xfe[\x01\x02=\x03\n\x00\x00\xc3\x28", 14)},
+        {"out of range",
+         "[Display]\nEnglishFontSize=999\nWordSpaceWidth=-5\nEnglishStyle=7\nHideChinese=maybe\n"
+         "[Fonts]\nChineseSize=1e99\n[Window]\nGeometry=@ByteArray(garbage)\n"
+         "[SplitRegion1]\nSplitPercent=nan\nFirstControl=nothing\n[Tarnlow]\nPageSize=-99999\nOrientation=77\n"
+         "[Recent]\nDocuments=@Variant(\\0\\0\\0\\x7f)\n"},
+        {"unterminated", "[Display\nEnglishFontSize=10\n\"\\\n[[[[\n=\n"},
+    };
+    for (const auto& c : cases) {
+        QFile file(path(QStringLiteral("tarnlow.conf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        auto reader = startReader();
+        ASSERT_NE(reader->window(), nullptr) << c.name;
+        const clsNovelValue& v = reader->window()->display();
+        EXPECT_EQ(v.iEnglishFontSize, 11) << c.name;
+        EXPECT_EQ(v.iWordSpearWidth, 150) << c.name;
+        EXPECT_EQ(v.enEnglishStyle, 0) << c.name;
+        EXPECT_TRUE(v.bHideChinese) << c.name;
+        EXPECT_GT(reader->window()->englishPane()->width(), 50) << c.name;
+        EXPECT_GT(reader->window()->pageView()->height(), 100) << c.name;
+        ASSERT_TRUE(reader->window()->OpenDocumentFile(document_)) << c.name;
+        EXPECT_GT(reader->window()->pageView()->rowCount(), 3) << c.name;
+        EXPECT_TRUE(reader->window()->close()) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// At a laptop's size every button of both bars shows (no overflow arrow), the panes have room,
+// and the page shows meanings and transcriptions. GRAB_DIR, when set, receives a picture.
+TEST_F(MainWindow, EverythingFitsAtALaptopSize) {
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1366, 768);
+    open();
+    QTest::qWait(50);
+    for (QToolBar* bar : {window_->fileBar(), window_->viewBar()}) {
+        auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << bar->objectName().toStdString();
+    }
+    EXPECT_GT(window_->englishPane()->width(), 300);
+    EXPECT_GT(window_->chinesePane()->width(), 300);
+    EXPECT_GT(window_->pageView()->height(), 300);
+    if (const QByteArray dir = qgetenv("GRAB_DIR"); !dir.isEmpty()) {
+        window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/tarnlow-window.png"));
+        window_->action(QStringLiteral("hidechinese"))->trigger();
+        window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/tarnlow-window-meanings.png"));
+    }
+}
+
+}  // namespace

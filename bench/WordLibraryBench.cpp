@@ -10,6 +10,9 @@
 // it itself; SQLite gets the same QString as UTF-8 (the probes are already lower-case).
 // The paired benchmarks run both sides in turn on the same block of probes, alternating which
 // goes first; "speedup" is SQLite's time over the library's (10 = ten times faster).
+// Prefix search: the library's Find with enumLeftInclude (FixIDs in its tree's order) against
+// a range scan of the index (word >= prefix AND word < the next prefix, single words only);
+// both give the same FixIDs, checked before timing.
 #include "EcdictCsv.h"
 #include "dictserver/engine/LibraryImage.h"
 #include "common/TextRules.h"
@@ -22,7 +25,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -112,6 +117,7 @@ public:
         sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_exec(db_, "PRAGMA cache_size=-1000000; BEGIN", nullptr, nullptr, nullptr);
         exact_ = prepare("SELECT id FROM words WHERE word = ?1 AND phrase = 0");
+        prefix_ = prepare("SELECT id FROM words WHERE word >= ?1 AND word < ?2 AND phrase = 0");
         // Reads every page of the index into the cache and starts the read transaction.
         sqlite3_stmt* warm = prepare("SELECT count(id) FROM words WHERE word >= ''");
         sqlite3_step(warm);
@@ -119,6 +125,7 @@ public:
     }
     ~SqlitePeer() {
         sqlite3_finalize(exact_);
+        sqlite3_finalize(prefix_);
         sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
     }
@@ -134,6 +141,19 @@ public:
         return id;
     }
 
+    // The ids of the single words that begin with `prefix` (ASCII), in index order.
+    std::vector<int32_t> withPrefix(const QString& prefix) {
+        const QByteArray low = prefix.toUtf8();
+        QByteArray high = low;
+        high.back() = char(high.back() + 1);
+        sqlite3_bind_text(prefix_, 1, low.constData(), int(low.size()), SQLITE_STATIC);
+        sqlite3_bind_text(prefix_, 2, high.constData(), int(high.size()), SQLITE_STATIC);
+        std::vector<int32_t> ids;
+        while (sqlite3_step(prefix_) == SQLITE_ROW) ids.push_back(sqlite3_column_int(prefix_, 0));
+        sqlite3_reset(prefix_);
+        return ids;
+    }
+
 private:
     sqlite3_stmt* prepare(const char* sql) {
         sqlite3_stmt* st = nullptr;
@@ -142,6 +162,7 @@ private:
     }
     sqlite3* db_ = nullptr;
     sqlite3_stmt* exact_ = nullptr;
+    sqlite3_stmt* prefix_ = nullptr;
 };
 
 struct Corpus {
@@ -256,8 +277,9 @@ BENCHMARK(BM_SqliteExactLookup);
 
 // Times `ours` and `peer` in turn on successive blocks of probes, swapping which goes first
 // each round; the iteration time is ours per block, the counters per probe.
+// Returns the two sides' whole times in seconds.
 template <typename Ours, typename Peer>
-void pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount, Ours ours, Peer peer) {
+std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount, Ours ours, Peer peer) {
     using Clock = std::chrono::steady_clock;
     Clock::duration oursTotal{}, peerTotal{};
     std::size_t start = 0, rounds = 0;
@@ -285,6 +307,7 @@ void pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeC
     state.counters["ours_us_per_round"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
     state.counters["peer_us_per_round"] = std::chrono::duration<double, std::micro>(peerTotal).count() / n;
     state.counters["speedup"] = double(peerTotal.count()) / double(std::max<Clock::rep>(oursTotal.count(), 1));
+    return {std::chrono::duration<double>(oursTotal).count(), std::chrono::duration<double>(peerTotal).count()};
 }
 
 // Exact lookup of 256 probes a round; the misses of the two sides must agree.
@@ -304,6 +327,33 @@ void BM_ExactLookupAgainstSqlite(benchmark::State& state) {
     if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
 }
 BENCHMARK(BM_ExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Prefix searches with many matches, one search a side per round: time per whole search, and
+// per match ("ours_ns_per_match", "peer_ns_per_match").
+const char* const kPrefixes[] = {"ab", "co", "re", "un", "st", "tr", "pre", "inter"};
+
+void BM_PrefixSearchAgainstSqlite(benchmark::State& state) {
+    clsOrvoWordLibrary& lib = corpus().library;
+    SqlitePeer& peer = *corpus().sqlite;
+    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
+    state.SetLabel(prefix.toStdString());
+    auto ours = lib.Find(prefix, enumLeftInclude, enumFullMatch, false).value_or(std::vector<int32_t>{});
+    auto theirs = peer.withPrefix(prefix);
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (ours != theirs) return state.SkipWithError("the two sides find different words");
+    const double matches = double(ours.size());
+    std::size_t sink = 0;
+    const auto [oursTime, peerTime] = pairedRounds(
+        state, 1, 1, [&](std::size_t, std::size_t) { sink += lib.Find(prefix, enumLeftInclude, enumFullMatch, false)->size(); },
+        [&](std::size_t, std::size_t) { sink += peer.withPrefix(prefix).size(); });
+    benchmark::DoNotOptimize(sink);
+    const double searches = double(state.iterations());
+    state.counters["matches"] = matches;
+    state.counters["ours_ns_per_match"] = oursTime / searches / std::max(matches, 1.0) * 1e9;
+    state.counters["peer_ns_per_match"] = peerTime / searches / std::max(matches, 1.0) * 1e9;
+}
+BENCHMARK(BM_PrefixSearchAgainstSqlite)->DenseRange(0, std::size(kPrefixes) - 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prefix searches for whole words that both libraries hold: few matches each. Arg 0: a
 // library of every tenth word, 1: of all words. The cost follows the matches, not the size.

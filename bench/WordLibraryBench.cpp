@@ -2,17 +2,23 @@
 // many synthetic words where the data is missing.
 //   build/bin/wordlib_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// The peer is SQLite at its best for this work: the same headwords, lower-cased, in a table
-// words(word, id) with a covering index on (word, id), opened read-only with a page cache that
-// holds the whole file, warmed, and read inside one read transaction that stays open, through
-// prepared statements. Both sides get the same probes: single words of the library (phrases
+// The peer is SQLite at its best for this work: the words the library holds, lower-cased, with
+// the library's phrase mark and FixID, in a table words(word, phrase, id) with a covering index
+// on (word, phrase, id), opened read-only with a page cache that holds the whole file, warmed,
+// and read inside one read transaction that stays open, through prepared statements. Both sides get the same probes: single words of the library (phrases
 // are not found by exact search), shuffled. The library takes each probe as a QString and folds
 // it itself; SQLite gets the same QString as UTF-8 (the probes are already lower-case).
 // The paired benchmarks run both sides in turn on the same block of probes, alternating which
-// goes first; "speedup" is SQLite's time over the library's (10 = ten times faster).
+// goes first, and count this thread's processor time; "speedup" is SQLite's time over the
+// library's (10 = ten times faster).
 // Prefix search: the library's Find with enumLeftInclude (FixIDs in its tree's order) against
 // a range scan of the index (word >= prefix AND word < the next prefix, single words only);
 // both give the same FixIDs, checked before timing.
+// Where even processor time is too noisy, count instructions per lookup:
+//   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='clsOrvoWordLibrary::FindForFullMatch(*'
+//     --toggle-collect='*SqlitePeer::find(*' build/bin/wordlib_bench
+//     --benchmark_filter='BM_FindForFullMatch|BM_SqliteExactLookup' --benchmark_min_time=0.01
+//   callgrind_annotate --inclusive=yes --tree=caller callgrind.out.PID   (Ir and calls of each)
 #include "EcdictCsv.h"
 #include "dictserver/engine/LibraryImage.h"
 #include "common/TextRules.h"
@@ -24,11 +30,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <unistd.h>
@@ -132,8 +141,8 @@ public:
     SqlitePeer(const SqlitePeer&) = delete;
     SqlitePeer& operator=(const SqlitePeer&) = delete;
 
-    // The id of the word, 0 when it is not there.
-    int find(const QString& word) {
+    // The id of the word, 0 when it is not there. Out of line, so that callgrind can count it.
+    [[gnu::noinline]] int find(const QString& word) {
         const QByteArray key = word.toUtf8();
         sqlite3_bind_text(exact_, 1, key.constData(), int(key.size()), SQLITE_STATIC);
         const int id = sqlite3_step(exact_) == SQLITE_ROW ? sqlite3_column_int(exact_, 0) : 0;
@@ -275,22 +284,30 @@ void BM_SqliteExactLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteExactLookup);
 
+// This thread's processor time: on a shared machine, the spells in which other programs run
+// instead would otherwise land on whichever side happens to be running.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Times `ours` and `peer` in turn on successive blocks of probes, swapping which goes first
-// each round; the iteration time is ours per block, the counters per probe.
+// each round; the iteration time is ours per block (processor time), the counters per round.
 // Returns the two sides' whole times in seconds.
 template <typename Ours, typename Peer>
-std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount, Ours ours, Peer peer) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTotal{}, peerTotal{};
+std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount, Ours ours,
+                                       Peer peer) {
+    double oursTotal = 0, peerTotal = 0;
     std::size_t start = 0, rounds = 0;
     for (auto _ : state) {
         const std::size_t end = std::min(start + block, probeCount);
         auto time = [&](auto& side) {
-            const auto t0 = Clock::now();
+            const double t0 = threadSeconds();
             side(start, end);
-            return Clock::now() - t0;
+            return threadSeconds() - t0;
         };
-        Clock::duration o{}, p{};
+        double o = 0, p = 0;
         if (rounds++ % 2 == 0) {
             o = time(ours);
             p = time(peer);
@@ -300,14 +317,14 @@ std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t bloc
         }
         oursTotal += o;
         peerTotal += p;
-        state.SetIterationTime(std::chrono::duration<double>(o).count());
+        state.SetIterationTime(o);
         start = end == probeCount ? 0 : end;
     }
     const double n = double(state.iterations());
-    state.counters["ours_us_per_round"] = std::chrono::duration<double, std::micro>(oursTotal).count() / n;
-    state.counters["peer_us_per_round"] = std::chrono::duration<double, std::micro>(peerTotal).count() / n;
-    state.counters["speedup"] = double(peerTotal.count()) / double(std::max<Clock::rep>(oursTotal.count(), 1));
-    return {std::chrono::duration<double>(oursTotal).count(), std::chrono::duration<double>(peerTotal).count()};
+    state.counters["ours_us_per_round"] = oursTotal / n * 1e6;
+    state.counters["peer_us_per_round"] = peerTotal / n * 1e6;
+    state.counters["speedup"] = peerTotal / std::max(oursTotal, 1e-12);
+    return {oursTotal, peerTotal};
 }
 
 // Exact lookup of 256 probes a round; the misses of the two sides must agree.
@@ -380,6 +397,9 @@ BENCHMARK(BM_PrefixSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     corpus();  // built before any timing, whichever benchmarks a filter keeps
+#ifdef CALLGRIND_START_INSTRUMENTATION
+    CALLGRIND_START_INSTRUMENTATION;  // with --instr-atstart=no, the corpus is not counted
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

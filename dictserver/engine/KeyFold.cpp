@@ -111,10 +111,13 @@ int compare(std::string_view a, std::string_view b) {
 
 bool equals(std::string_view stored, const FoldedText& text) {
     const std::u16string_view t = text.units();
-    // An ASCII value has one unit per byte: a length that differs settles it.
-    const std::size_t head = asciiRun(stored);
-    if (head == stored.size() && head != t.size()) return false;
-    return compare(stored, text) == 0;
+    // One pass over the ASCII head, where one byte is one unit; only the rest is decoded.
+    for (std::size_t j = 0; j < stored.size(); ++j) {
+        const auto c = static_cast<unsigned char>(stored[j]);
+        if (c >= 0x80) return compare(stored, text) == 0;
+        if (j == t.size() || lowerAscii(c) != t[j]) return false;
+    }
+    return stored.size() == t.size();
 }
 
 bool startsWith(std::string_view stored, const FoldedText& text) {

@@ -1,4 +1,4 @@
-# The dictionary server over the bus, against dictd answering `dict` for the same headwords.
+# The dictionary server over the bus, against dictd asked over its socket for the same headwords.
 # bench/run-server-bench.sh installs dictd and runs it.
 add_executable(dictserver_bench DictionaryServerBench.cpp)
 target_link_libraries(dictserver_bench PRIVATE dictclient dictbuild_core privatebus benchmark::benchmark)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the dictionary server benchmark: installs what the comparison needs (dictd, dict,
+# Runs the dictionary server benchmark: installs what the comparison needs (dictd,
 # dictfmt), makes sure the full dictionary is built, then runs it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 missing=()
-for p in dictd dict dictfmt; do
+for p in dictd dictfmt; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then

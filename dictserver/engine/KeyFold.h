@@ -2,21 +2,21 @@
 // Comparison of stored values with a text, in the index's order: lower-cased UTF-16 code
 // units compared ordinally. Stored values stay in the code page; ASCII is compared byte by
 // byte, and only characters outside it are decoded.
-#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 class FoldedText {
 public:
     explicit FoldedText(QStringView text);  // lower-cases the text
 
-    const std::u16string& units() const { return units_; }
-    bool empty() const { return units_.empty(); }
+    std::u16string_view units() const { return {units_.data(), std::size_t(units_.size())}; }
+    bool empty() const { return units_.isEmpty(); }
     uint64_t hash() const { return hash_; }
 
 private:
-    std::u16string units_;
+    QVarLengthArray<char16_t, 48> units_;  // words fit without a heap allocation
     uint64_t hash_;
 };
 
@@ -24,6 +24,9 @@ namespace keyfold {
 
 // <0, 0, >0 as the lower-cased stored value sorts before, equal to, after the text.
 int compare(std::string_view stored, const FoldedText& text);
+// The same for two stored values.
+int compare(std::string_view a, std::string_view b);
+bool equals(std::string_view stored, const FoldedText& text);
 bool startsWith(std::string_view stored, const FoldedText& text);
 bool endsWith(std::string_view stored, const FoldedText& text);
 bool contains(std::string_view stored, const FoldedText& text);

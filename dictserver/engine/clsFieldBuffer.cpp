@@ -17,13 +17,14 @@ constexpr int oValue = 4;
 
 clsFieldBuffer::clsFieldBuffer(int staticSize) : staticSize_(staticSize) {}
 
-int32_t clsFieldBuffer::firstGuid() const { return data_ ? le::get32(record(0) + oGuid) : 0; }
+int32_t clsFieldBuffer::firstGuid() const { return data_ ? first_ : 0; }
 
 void clsFieldBuffer::NewBuff(int32_t iStartIndex) {
     if (data_) return;
     own_.assign(std::size_t(blockSize()), 0);
     data_ = own_.data();
     le::put32(record(0) + oGuid, iStartIndex);
+    first_ = iStartIndex;
     for (int i = 1; i <= Slots; ++i) {
         uint8_t* r = record(i);
         le::put32(r + oGuid, iStartIndex + i - 1);
@@ -90,6 +91,7 @@ bool clsFieldBuffer::LoadData(const LibraryImage& image, int64_t lFileStart) {
     if (!p) return false;
     own_.clear();
     data_ = p;
+    first_ = le::get32(p + oGuid);
     ready_ = true;
     return true;
 }

@@ -51,6 +51,7 @@ private:
     const int staticSize_;
     uint8_t* data_ = nullptr;        // the block: in `own_`, or in the image it was loaded from
     std::vector<uint8_t> own_;
+    int32_t first_ = 0;  // record 0's GUID, kept here so that finding a slot reads only the slot
     bool ready_ = false;
 };
 

@@ -53,7 +53,7 @@ void clsOrvoWordLibrary::Small(const FoldedText& varValue, int32_t lGuid, bool& 
     std::string scratch;
     const SlotKey b = list_.slotKey(lGuid, scratch);
     if (varValue.empty() || b.bytes.empty()) {
-        common::showMessage(QStringLiteral("Small Error:") + QString::fromStdU16String(varValue.units()));
+        common::showMessage(QStringLiteral("Small Error:") + QStringView(varValue.units()).toString());
         return;
     }
     bRtn = keyfold::compare(b.bytes, varValue) > 0;
@@ -164,29 +164,45 @@ std::vector<int32_t> clsOrvoWordLibrary::ChangeToFixID(const std::vector<int32_t
     return out;
 }
 
-std::optional<std::vector<int32_t>> clsOrvoWordLibrary::Find(const QString& sValue, int tSearch, int eSearchMatch,
-                                                            bool pbGetFixID) {
+bool clsOrvoWordLibrary::searchable(int eSearchMatch) {
     searchReady();
     busyTick(1);
     switch (LibraryType()) {
     case enumChinese:
-        break;
+        return true;
     case enumEnglish:
-        if (eSearchMatch != enumFullMatch && eSearchMatch != enumOnlyWord) return std::nullopt;
-        break;
+        return eSearchMatch == enumFullMatch || eSearchMatch == enumOnlyWord;
     default:
         common::showMessage(QStringLiteral("Need Add Process Library Code."));
-        return std::nullopt;
+        return false;
+    }
+}
+
+ExactMatchTable::Hit clsOrvoWordLibrary::exactWord(const QString& sValue) {
+    QStringView text(sValue);
+    while (!text.isEmpty() && text.front() == u' ') text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ') text.chop(1);
+    return strings_->exactWord(FoldedText(text));
+}
+
+std::optional<std::vector<int32_t>> clsOrvoWordLibrary::Find(const QString& sValue, int tSearch, int eSearchMatch,
+                                                            bool pbGetFixID) {
+    if (!searchable(eSearchMatch)) return std::nullopt;
+    if (tSearch == enumEqu) {
+        const ExactMatchTable::Hit hit = exactWord(sValue);
+        return hit.node ? std::vector<int32_t>{list_.fixid(hit.guid)} : std::vector<int32_t>{};
     }
     const QString text = common::lowerCase(common::trimSpaces(sValue));
     switch (tSearch) {
-    case enumEqu: {
-        const int32_t r = strings_->Search(text, pbGetFixID);
-        if (r <= 0) return std::vector<int32_t>{};
-        return std::vector<int32_t>{list_.fixid(pbGetFixID ? r : strings_->NodeGuID(r))};
+    case enumLeftInclude: {
+        // The FixIDs are read while the matches are met in value order, not afterwards in the
+        // walk's order, which jumps about the library.
+        std::vector<int32_t> ids =
+            strings_->FindLeftInclude(text, [this](int32_t, int32_t guid) { return list_.fixid(guid); });
+        busyTick(1);  // as ChangeToFixID
+        std::erase_if(ids, [](int32_t f) { return f <= 0; });
+        return ids;
     }
-    case enumLeftInclude:
-        return ChangeToFixID(strings_->FindLeftInclude(text, pbGetFixID), pbGetFixID);
     case enumRightInclude:
         return ChangeToFixID(strings_->FindRightInclude(text, pbGetFixID), pbGetFixID);
     case enumInclude:
@@ -196,10 +212,11 @@ std::optional<std::vector<int32_t>> clsOrvoWordLibrary::Find(const QString& sVal
     }
 }
 
-int32_t clsOrvoWordLibrary::FindForFullMatch(const QString& sValue, bool bRetGuid) {
+int32_t clsOrvoWordLibrary::FindForFullMatch(const QString& sValue, bool) {
     busyTick(1);
-    const auto found = Find(sValue, enumEqu, enumFullMatch, bRetGuid);
-    return (found && !found->empty()) ? found->front() : 0;
+    if (!searchable(enumFullMatch)) return 0;
+    const ExactMatchTable::Hit hit = exactWord(sValue);
+    return hit.node ? list_.fixid(hit.guid) : 0;
 }
 
 int32_t clsOrvoWordLibrary::getFixID(int32_t iIndex) { return list_.fixid(strings_->NodeGuID(iIndex)); }

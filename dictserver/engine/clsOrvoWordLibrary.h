@@ -68,6 +68,11 @@ private:
         clsHeadList& list_;
     };
 
+    // Find's first step: the busy tick, and whether this library answers the match mode.
+    bool searchable(int eSearchMatch);
+    // The word equal to the text, trimmed and folded here.
+    ExactMatchTable::Hit exactWord(const QString& sValue);
+
     clsHeadList list_;
     FixIDAnswers fixAnswers_{list_};
     clsTreeIndex* strings_ = nullptr;

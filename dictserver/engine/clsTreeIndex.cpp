@@ -3,6 +3,8 @@
 #include "common/BusyTick.h"
 #include "common/TextRules.h"
 
+#include <algorithm>
+
 SlotKey clsTreeIndex::key(int32_t node, std::string& scratch) {
     return owner_->SearchGetValue(true, NodeGuID(node), scratch);
 }
@@ -26,38 +28,119 @@ int clsTreeIndex::AVL_Insert(const QString& lNewValue, int32_t lFixId, int32_t) 
             owner_->AddNewValue(value, lFixId, rtn, guid);
             return rtn == enAddOK ? guid : 0;
         });
-    if (r == 1 && exact_.built()) exact_.add(Count(), probe.hash());
+    if (r == 1) {
+        if (exact_.built()) exact_.add(Count(), NodeGuID(Count()), probe.hash());
+        forgetOrder();
+    }
     return r;
+}
+
+ExactMatchTable::Hit clsTreeIndex::exactWord(const FoldedText& text) {
+    if (lRootID() <= 0) return {};
+    prepareExactSearch();
+    std::string scratch;
+    bool word = false;
+    const ExactMatchTable::Hit hit = exact_.find(text.hash(), [&](int32_t guid) {
+        const SlotKey k = owner_->SearchGetValue(true, guid, scratch);
+        word = k.isWord;
+        return keyfold::equals(k.bytes, text);
+    });
+    // A phrase with this text is passed over, as the walk down the tree would pass it.
+    return word ? hit : ExactMatchTable::Hit{};
 }
 
 int32_t clsTreeIndex::Search(const QString& vFindValue, bool pbGetFixID) {
     SearchLevel = 0;
     if (lRootID() <= 0) return 0;
-    prepareExactSearch();
-    std::string scratch;
-    const FoldedText probe(vFindValue);
-    int32_t n = exact_.find(probe.hash(), [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, probe) == 0; });
-    // A phrase with this text is passed over, as the walk down the tree would pass it.
-    if (n == 0 || !key(n, scratch).isWord) return -1;
-    return pbGetFixID ? NodeGuID(n) : n;
+    const ExactMatchTable::Hit hit = exactWord(FoldedText(vFindValue));
+    if (hit.node == 0) return -1;
+    return pbGetFixID ? hit.guid : hit.node;
 }
 
 void clsTreeIndex::prepareExactSearch() {
     if (lRootID() <= 0 || exact_.built()) return;
     std::string scratch, other;
-    exact_.build(Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); },
-                 [&](int32_t a, int32_t b) { return key(a, scratch).bytes == key(b, other).bytes; });
+    exact_.build(
+        Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); }, [&](int32_t n) { return NodeGuID(n); },
+        [&](int32_t a, int32_t b) { return key(a, scratch).bytes == key(b, other).bytes; });
 }
 
 int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFindValue, false); }
 
+void clsTreeIndex::forgetOrder() {
+    order_ = Order::Unknown;
+    sorted_ = {};
+    rank_ = {};
+}
+
+bool clsTreeIndex::prepareOrder() {
+    if (order_ != Order::Unknown) return order_ == Order::Sound;
+    order_ = Order::Damaged;
+    const int32_t root = lRootID();
+    if (root <= 0) return false;
+    // Places in the walk; a node met twice means the links are not a tree.
+    std::vector<int32_t> rank(std::size_t(Count()) + 1, 0), stack{root};
+    int32_t place = 0;
+    while (!stack.empty()) {
+        const int32_t n = stack.back();
+        stack.pop_back();
+        if (rank[n]) return false;
+        rank[n] = ++place;
+        if (right(n) > 0) stack.push_back(right(n));
+        if (left(n) > 0) stack.push_back(left(n));
+    }
+    // Left subtree, node, right subtree: value order when the tree is sound.
+    std::vector<int32_t> sorted;
+    sorted.reserve(std::size_t(place));
+    for (int32_t n = root; n > 0 || !stack.empty();) {
+        for (; n > 0; n = left(n)) stack.push_back(n);
+        n = stack.back();
+        stack.pop_back();
+        sorted.push_back(n);
+        n = right(n);
+    }
+    std::string a, b;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (keyfold::compare(key(sorted[i - 1], a).bytes, key(sorted[i], b).bytes) > 0) return false;
+    sorted_ = std::move(sorted);
+    rank_ = std::move(rank);
+    order_ = Order::Sound;
+    return true;
+}
+
 std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue, bool pbGetFixID) {
+    return FindLeftInclude(vFindValue, [pbGetFixID](int32_t node, int32_t guid) { return pbGetFixID ? guid : node; });
+}
+
+std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue,
+                                                   const std::function<int32_t(int32_t, int32_t)>& answer) {
     SearchLevel = 0;
-    std::vector<int32_t> out;
-    if (lRootID() <= 0) return out;
+    if (lRootID() <= 0) return {};
     common::busyTick(1);
     const FoldedText text(vFindValue);
-    if (text.empty()) return out;
+    if (text.empty()) return {};
+    if (!prepareOrder()) return walkLeftInclude(text, answer);
+    // The values that begin with the text are one run of the value order, starting at the
+    // first value not below the text; the walk would meet them in the order of their places.
+    std::string scratch;
+    auto at = std::partition_point(sorted_.begin(), sorted_.end(),
+                                   [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
+    std::vector<std::pair<int32_t, int32_t>> found;  // place in the walk, answer
+    for (; at != sorted_.end(); ++at) {
+        const SlotKey k = key(*at, scratch);
+        if (!keyfold::startsWith(k.bytes, text)) break;
+        if (k.isWord) found.emplace_back(rank_[*at], answer(*at, NodeGuID(*at)));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int32_t> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+std::vector<int32_t> clsTreeIndex::walkLeftInclude(const FoldedText& text,
+                                                   const std::function<int32_t(int32_t, int32_t)>& answer) {
+    std::vector<int32_t> out;
     // Node, then its left subtree, then its right: the matches come in this order. Subtrees
     // that cannot hold a match are skipped, so the cost follows the matches, not the library.
     std::string scratch;
@@ -68,7 +151,7 @@ std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue, bo
         const SlotKey k = key(n, scratch);
         int32_t l = left(n), r = right(n);
         if (keyfold::startsWith(k.bytes, text)) {
-            if (k.isWord) out.push_back(pbGetFixID ? NodeGuID(n) : n);
+            if (k.isWord) out.push_back(answer(n, NodeGuID(n)));
         } else if (keyfold::compare(k.bytes, text) < 0) {
             l = -1;
         } else {
@@ -110,5 +193,6 @@ QString clsTreeIndex::Value(int32_t lIndex) {
 
 int clsTreeIndex::LoadData(const LibraryImage& image, int32_t lcount, int64_t lFileStart) {
     exact_.clear();
+    forgetOrder();
     return BalancedTree::LoadData(image, lcount, lFileStart);
 }

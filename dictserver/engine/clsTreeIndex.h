@@ -6,6 +6,7 @@
 #include "KeyFold.h"
 #include "orvoWord.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,13 @@ public:
     // 0 = empty tree, -1 = not found, else the node number (its GUID when pbGetFixID).
     int32_t Search(const QString& vFindValue, bool pbGetFixID);
     int32_t Find(const QString& vFindValue, bool pbGetFixID);  // always the node number
+    // The word whose value equals the text (already trimmed; folded here): node and GUID, or
+    // node 0. The library's own exact search, without making a text or a collection.
+    ExactMatchTable::Hit exactWord(const FoldedText& text);
     std::vector<int32_t> FindLeftInclude(const QString& vFindValue, bool pbGetFixID);
+    // The same matches in the same order, each given as answer(node, GUID). The answers are asked
+    // in value order, which for a library built from sorted words is the order in memory.
+    std::vector<int32_t> FindLeftInclude(const QString& vFindValue, const std::function<int32_t(int32_t, int32_t)>& answer);
     std::vector<int32_t> FindRightInclude(const QString& vFindValue, bool pbGetFixID);
     std::vector<int32_t> FindInclude(const QString& vFindValue, bool pbGetFixID);
     QString Value(int32_t lIndex);
@@ -41,8 +48,17 @@ public:
 
 private:
     SlotKey key(int32_t node, std::string& scratch);
+    // The values in order and each node's place in the prefix search's walk (node, left
+    // subtree, right subtree), taken from the tree itself. False when the links do not form one
+    // tree in value order (a damaged file): the prefix search then walks the tree.
+    bool prepareOrder();
+    void forgetOrder();
+    std::vector<int32_t> walkLeftInclude(const FoldedText& text, const std::function<int32_t(int32_t, int32_t)>& answer);
     std::vector<int32_t> scanAll(const QString& text, bool pbGetFixID, bool (*match)(std::string_view, const FoldedText&));
 
     clsTreeIndexEvents* owner_;
     ExactMatchTable exact_;
+    enum class Order { Unknown, Sound, Damaged } order_ = Order::Unknown;
+    std::vector<int32_t> sorted_;  // node numbers in value order
+    std::vector<int32_t> rank_;    // rank_[node]: its place in the walk
 };

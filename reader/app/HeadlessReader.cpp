@@ -98,6 +98,27 @@ bool HeadlessReader::connect() {
     return true;
 }
 
+namespace {
+
+// A page whose words were matched but never given meanings needs the dictionary.
+bool needsDictionary(const PageCollection& page, const clsDocument& doc) {
+    for (const PageItem& item : page) {
+        const auto* occurrence = std::get_if<std::shared_ptr<clsStoryWord>>(&item);
+        if (!occurrence || !(*occurrence)->Word()) continue;
+        const clsWord& word = *(*occurrence)->Word();
+        if (word.EnglishID() > 0 && word.ChineseCount() == 0 && !doc.IsMatchChinese((*occurrence)->English())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void HeadlessReader::connectWhenNeeded(clsFileExp& pager) {
+    pager.GetStatement = [this](const QString&, PageCollection& page) {
+        if (!search_ && needsDictionary(page, holder_.Document())) connect();
+    };
+}
+
 bool HeadlessReader::load(const QString& qdwPath) {
     if (!QFileInfo(qdwPath).isFile() || QFileInfo(qdwPath).size() == 0) {
         say(QStringLiteral("no document at %1").arg(qdwPath));
@@ -221,14 +242,15 @@ int HeadlessReader::exportDocument(const QString& qdwPath, const QString& xmlPat
 
 int HeadlessReader::showDocument(const QString& qdwPath, int pageNumber) {
     if (!load(qdwPath)) return 1;
-    if (!connect()) return 1;
     clsFileExp pager;
     pager.Init(&holder_.Document());
     pager.setStatePool(&pool_);
+    connectWhenNeeded(pager);
     QString text;
     clsFileExp::Page page;
     for (int i = 1; i <= pageNumber; ++i) {
         page = pager.getNextWordList(text);
+        if (failed_) return 1;
         if (!page || page->empty()) {
             say(QStringLiteral("the document has %1 page(s)").arg(pager.cachedPages()));
             return 1;

@@ -2,6 +2,7 @@
 // tarnlow without a display: make a document from a text, export it, show its pages.
 #include "reader/app/StderrDisplay.h"
 #include "reader/client/clsSearchWord.h"
+#include "reader/core/clsFileExp.h"
 #include "reader/core/clsNovelTemp.h"
 #include "shared/clsStatePool.h"
 
@@ -20,10 +21,13 @@ public:
     int run(const QStringList& args);
 
     static QString usage();
-    // For the drawing commands, which page through a document themselves and reach the
-    // dictionary only when a page lacks meanings.
+    // For the drawing commands, which page through a document themselves.
     bool open(const QString& qdwPath) { return load(qdwPath); }
-    bool connectDictionary() { return connect(); }
+    // Makes `pager` reach the dictionary only once a page lacks meanings, so that a document
+    // whose pages are all filled is shown without loading it. Check dictionaryUnreachable()
+    // after each page.
+    void connectWhenNeeded(clsFileExp& pager);
+    bool dictionaryUnreachable() const { return failed_; }
     clsDocument& document() { return holder_.Document(); }
     clsStatePool& pool() { return pool_; }
     // The bus when there is one, else the engine in this process (said on stderr).

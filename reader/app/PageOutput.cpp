@@ -88,17 +88,6 @@ Options parse(const QStringList& args) {
     return o;
 }
 
-// A page whose words were matched but never given meanings needs the dictionary.
-bool needsDictionary(const PageCollection& page, const clsDocument& doc) {
-    for (const PageItem& item : page) {
-        const auto* occurrence = std::get_if<std::shared_ptr<clsStoryWord>>(&item);
-        if (!occurrence || !(*occurrence)->Word()) continue;
-        const clsWord& word = *(*occurrence)->Word();
-        if (word.EnglishID() > 0 && word.ChineseCount() == 0 && !doc.IsMatchChinese((*occurrence)->English())) return true;
-    }
-    return false;
-}
-
 // Pages through the document, handing page n to `use` until it returns false; -1 when a
 // page needed the dictionary and it could not be reached.
 int pages(HeadlessReader& reader, const std::function<bool(int, const PageCollection&)>& use) {
@@ -106,21 +95,14 @@ int pages(HeadlessReader& reader, const std::function<bool(int, const PageCollec
     pager.Init(&reader.document());
     pager.setKeepPages(false);
     // A document whose pages were all filled is drawn without loading the dictionary.
-    bool unreachable = false, connected = false;
-    pager.GetStatement = [&](const QString&, PageCollection& page) {
-        if (!connected && !unreachable && needsDictionary(page, reader.document())) {
-            connected = reader.connectDictionary();
-            unreachable = !connected;
-        }
-    };
+    reader.connectWhenNeeded(pager);
     QString text;
     int n = 0;
-    while (!unreachable) {
+    for (;;) {
         const auto page = pager.getNextWordList(text);
-        if (!page || page->empty()) return n;
-        if (unreachable || !use(++n, *page)) break;
+        if (reader.dictionaryUnreachable()) return -1;
+        if (!page || page->empty() || !use(++n, *page)) return n;
     }
-    return unreachable ? -1 : n;
 }
 
 int render(HeadlessReader& reader, const Options& o) {

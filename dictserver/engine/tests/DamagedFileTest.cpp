@@ -79,6 +79,26 @@ TEST_F(DamagedFile, TargetedDamageGivesItsMessage) {
     }
 }
 
+// Nodes whose values are out of order (GUIDs of book and lamp swapped): the prefix search
+// answers as the walk down this tree does, though the values in order would say otherwise.
+TEST_F(DamagedFile, ValuesOutOfOrderArePrefixSearchedAsTheTreeIsWalked) {
+    QByteArray b = good_;
+    put32(b, kStringNodes + 19 * 1 + 10, 3);
+    put32(b, kStringNodes + 19 * 3 + 10, 1);
+    writeBytes(path(), b);
+    clsOrvoWordLibrary lib;
+    QString err;
+    ASSERT_EQ(lib.LoadData(path(), err), 1);
+    const struct {
+        const char* prefix;
+        std::vector<int32_t> found;
+    } cases[] = {{"l", {}}, {"b", {}}, {"d", {2}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(lib.Find(QString::fromLatin1(c.prefix), enumLeftInclude, enumFullMatch, false).value_or(std::vector<int32_t>{-1}),
+                  c.found)
+            << c.prefix;
+}
+
 TEST_F(DamagedFile, UnknownBlockTypesAreSkipped) {
     QByteArray extra(27, '\0');
     put16(extra, 4, enBuffIndexList);

@@ -117,6 +117,35 @@ TEST_F(TreeIndex, PrefixSearchFindsExactlyTheMatchesInTreeOrder) {
     EXPECT_TRUE(tree().FindLeftInclude(QStringLiteral("q"), false).empty());
 }
 
+// Many values, searched, then more added and searched again: the matches are always those of
+// the walk, in its order.
+TEST_F(TreeIndex, PrefixSearchKeepsTheWalksOrderAsValuesAreAdded) {
+    QRandomGenerator rng(5);
+    const QString letters = QStringLiteral("abAB-");
+    auto addRandom = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QString v;
+            for (int len = 1 + int(rng.bounded(5)); len > 0; --len) v += letters[int(rng.bounded(letters.size()))];
+            lib.AddNew(v, ++fixId);  // repeats, also in another case, are refused
+        }
+    };
+    auto expected = [&](const QString& prefix) {
+        std::vector<int32_t> out;
+        for (int32_t n : preorder(tree().lRootID())) {
+            const QString v = valueAt(n).toLower();
+            if (v.startsWith(prefix) && !v.contains(u'-')) out.push_back(n);
+        }
+        return out;
+    };
+    const QString prefixes[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("Ba"), QStringLiteral("aab"),
+                                QStringLiteral("b-"), QStringLiteral("bbbbbb")};
+    for (int round = 0; round < 2; ++round) {
+        addRandom(400);
+        for (const QString& p : prefixes)
+            EXPECT_EQ(tree().FindLeftInclude(p, false), expected(p.toLower())) << p.toStdString() << " round " << round;
+    }
+}
+
 TEST_F(TreeIndex, SuffixAndSubstringScansGoInNodeOrder) {
     add({"xab", "b", "cab", "a-b", "ab"});
     EXPECT_EQ(tree().FindRightInclude(QStringLiteral("AB"), false), (std::vector<int32_t>{1, 3, 5}));
@@ -176,15 +205,20 @@ namespace {
 TEST(ExactMatchTable, RepeatedValuesEnterOnceAndDistinctOnesWithOneHashAllEnter) {
     constexpr int32_t kNodes = 100'000;
     ExactMatchTable repeated;
-    repeated.build(kNodes, [](int32_t) { return uint64_t(42); }, [](int32_t, int32_t) { return true; });
+    repeated.build(
+        kNodes, [](int32_t) { return uint64_t(42); }, [](int32_t n) { return n + 1000; },
+        [](int32_t, int32_t) { return true; });
     int looked = 0;
-    EXPECT_EQ(repeated.find(42, [&](int32_t) { return ++looked, false; }), 0);
+    EXPECT_EQ(repeated.find(42, [&](int32_t) { return ++looked, false; }).node, 0);
     EXPECT_EQ(looked, 1);
-    EXPECT_EQ(repeated.find(42, [](int32_t) { return true; }), 1) << "the first node stands for its repeats";
+    const ExactMatchTable::Hit first = repeated.find(42, [](int32_t) { return true; });
+    EXPECT_EQ(first.node, 1) << "the first node stands for its repeats";
+    EXPECT_EQ(first.guid, 1001);
 
     ExactMatchTable colliding;
-    colliding.build(100, [](int32_t) { return uint64_t(7); }, [](int32_t, int32_t) { return false; });
-    EXPECT_EQ(colliding.find(7, [](int32_t n) { return n == 99; }), 99);
+    colliding.build(
+        100, [](int32_t) { return uint64_t(7); }, [](int32_t n) { return n + 1000; }, [](int32_t, int32_t) { return false; });
+    EXPECT_EQ(colliding.find(7, [](int32_t guid) { return guid == 1099; }).node, 99);
 }
 
 }  // namespace

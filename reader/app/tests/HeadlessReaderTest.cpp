@@ -53,6 +53,35 @@ TEST_F(HeadlessFixture, ShowPrintsWordsWithTranscriptionAndMeaning) {
     EXPECT_EQ(run({"show", path("s.QDW"), "--page", "2"}), 1);  // one page only
 }
 
+// Pages filled when the document was made are shown without the dictionary; a page without
+// meanings starts it, and fails plainly when it cannot be reached.
+TEST_F(HeadlessFixture, ShowStartsTheDictionaryOnlyForAPageWithoutMeanings) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("filled.QDW"), "--fill-all"}), 0);
+    ASSERT_EQ(run({"new", path("story.txt"), path("bare.QDW")}), 0);
+    struct Case {
+        const char* document;
+        bool reachable;
+        int exitCode;
+        int starts;
+    };
+    for (const Case& c : {Case{"filled.QDW", false, 0, 0}, Case{"bare.QDW", true, 0, 1}, Case{"bare.QDW", false, 1, 1}}) {
+        int starts = 0;
+        QString shown;
+        QTextStream out(&shown);
+        HeadlessReader reader(
+            [&](QString& error) -> std::unique_ptr<ServerObject> {
+                ++starts;
+                if (c.reachable) return inProcess()(error);
+                error = QStringLiteral("not running");
+                return nullptr;
+            },
+            out);
+        EXPECT_EQ(reader.run({"show", path(c.document)}), c.exitCode) << c.document;
+        EXPECT_EQ(starts, c.starts) << c.document;
+        EXPECT_EQ(shown.contains(QStringLiteral("码头")), c.exitCode == 0) << shown.toStdString();
+    }
+}
+
 TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
     ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW")}), 0);
     const QByteArray notes = "my own notes", story = readAll("story.txt");

@@ -59,7 +59,7 @@ protected:
 const QList<Flickmoor::Bookmark>& Flickmoor::bookmarks() {
     static const QList<Bookmark> list = {
         {QStringLiteral("ECDICT 英汉词典数据"), QUrl(QStringLiteral("https://github.com/skywind3000/ECDICT"))},
-        {QStringLiteral("SWF 文件格式说明"), QUrl(QStringLiteral("https://open-flash.github.io/mirrors/swf-spec-19.pdf"))},
+        {QStringLiteral("SWF 文件格式说明"), QUrl(QStringLiteral("https://open-flash.github.io/"))},
         {QStringLiteral("Qt 文档"), QUrl(QStringLiteral("https://doc.qt.io/"))},
     };
     return list;

@@ -327,18 +327,6 @@ TEST(ServerIdle, AServerStartedByABareCallEndsWithNothingToServe) {
 // waits for it.
 TEST(ServerWithoutStatusWindow, NeitherStartsItAgainNorWaitsForIt) {
     app();
-    QTemporaryDir fake;
-    const QString starts = fake.filePath(QStringLiteral("starts"));
-    QFile script(fake.filePath(QStringLiteral("hubwarden")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho start >> '%1'\nexit 1\n").arg(starts).toUtf8());
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    QFile service(fake.filePath(QStringLiteral("org.tarnlow.Hubwarden.service")));
-    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
-    service.write(QStringLiteral("[D-BUS Service]\nName=org.tarnlow.Hubwarden\nExec=%1\n").arg(script.fileName()).toUtf8());
-    service.close();
-
     struct Case {
         const char* name;
         QStringList environment;
@@ -351,7 +339,18 @@ TEST(ServerWithoutStatusWindow, NeitherStartsItAgainNorWaitsForIt) {
         {"name held, never answers", {"QT_QPA_PLATFORM=offscreen"}, 0, true},
     };
     for (const Case& c : cases) {
-        QFile::remove(starts);
+        // A status window of its own per case: a late start from the case before is not counted here.
+        QTemporaryDir fake;
+        const QString starts = fake.filePath(QStringLiteral("starts"));
+        QFile script(fake.filePath(QStringLiteral("hubwarden")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho start >> '%1'\nexit 1\n").arg(starts).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QFile service(fake.filePath(QStringLiteral("org.tarnlow.Hubwarden.service")));
+        ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+        service.write(QStringLiteral("[D-BUS Service]\nName=org.tarnlow.Hubwarden\nExec=%1\n").arg(script.fileName()).toUtf8());
+        service.close();
         ServerFolder folder(c.environment);
         PrivateBus bus({folder.services(), fake.path()});
         ASSERT_TRUE(bus.isUp());

@@ -1,9 +1,8 @@
 // The new-document wizard driven by clicks and keys, against a small dictionary in this process.
 #include "common/MessageBox.h"
-#include "dictserver/interface/InProcessServer.h"
 #include "dictserver/tools/dictbuild/tests/SmallDictionary.h"
 #include "reader/app/FrmGuider.h"
-#include "reader/client/clsSearchWord.h"
+#include "reader/client/tests/InProcessDictionary.h"
 #include "reader/core/clsDocument.h"
 #include "shared/clsStatePool.h"
 #include "shared/controls/LabelDisplay.h"
@@ -33,17 +32,7 @@ class FrmGuiderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(buildSmallWord(dir_.filePath(QStringLiteral("Word"))), QString());
-        clsSearchWord::Hooks hooks;
-        hooks.createServer = [this](QString&) -> std::unique_ptr<ServerObject> {
-            return InProcessServer::start(dir_.path());
-        };
-        hooks.yield = [] {};
-        hooks.status = [](const QString&) {};
-        hooks.splashTimer = [](bool) {};
-        hooks.unloadSplash = [] {};
-        hooks.terminate = [](int) { FAIL() << "the dictionary did not start"; };
-        search_ = std::make_unique<clsSearchWord>(hooks);
-        search_->Start();
+        search_ = startInProcessDictionary(dir_.path());
         doc_.setDictionary(search_.get());
         outerLabel_.setText(QStringLiteral("outer"));
         pool_.PushState(&outer_, 1);

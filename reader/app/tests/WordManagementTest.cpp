@@ -4,10 +4,9 @@
 #include "reader/view/tests/DialogDriver.h"
 
 #include "common/MessageBox.h"
-#include "dictserver/interface/InProcessServer.h"
 #include "dictserver/tools/dictbuild/tests/SmallDictionary.h"
 #include "reader/app/frmMangerWord.h"
-#include "reader/client/clsSearchWord.h"
+#include "reader/client/tests/InProcessDictionary.h"
 #include "reader/core/clsDocument.h"
 #include "reader/view/DictionaryQueryDialog.h"
 #include "shared/clsStatePool.h"
@@ -44,12 +43,7 @@ class WordManagement : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(buildSmallWord(dir_.filePath(QStringLiteral("Word"))), QString());
-        clsSearchWord::Hooks hooks;
-        hooks.createServer = [this](QString&) -> std::unique_ptr<ServerObject> {
-            return InProcessServer::start(dir_.path());
-        };
-        dictionary_ = std::make_unique<clsSearchWord>(hooks);
-        dictionary_->Start();
+        dictionary_ = startInProcessDictionary(dir_.path());
         doc_.setDictionary(dictionary_.get());
         QString text = text120();
         doc_.ProcessFiletoWord(text);

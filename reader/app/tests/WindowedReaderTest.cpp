@@ -88,6 +88,10 @@ TEST_F(StartUp, ADocumentGivenAtStartOpensAtPageOne) {
         ASSERT_NE(maker->window(), nullptr);
         document = makeDocument(*maker, QStringLiteral("story.qdw"));
     }
+    // The server ends with its last client; a reader started while it is leaving meets the
+    // race left open in the client's start-up, which this test is not about.
+    QDBusConnection watcher = connection(QStringLiteral("watcher"));
+    ASSERT_TRUE(waitUntil([&] { return !watcher.interface()->isServiceRegistered(QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO")).value(); }));
     auto reader = startReader(document);
     ASSERT_NE(reader->window(), nullptr);
     frmLearnEnglish& window = *reader->window();

@@ -20,6 +20,8 @@
 
 namespace {
 constexpr int kIdleExitMs = 30'000;
+// How long a server that has let its name go still answers requests already on their way.
+constexpr int kLeaveGraceMs = 500;
 }
 
 int main(int argc, char** argv) {
@@ -69,7 +71,14 @@ int main(int argc, char** argv) {
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);
-    QObject::connect(&registry, &ObjectRegistry::lastObjectGone, &app, &QCoreApplication::quit);
+    // The name goes first: a client arriving from now on starts a new server, while a request
+    // sent before still reaches this one and is served; it ends once nothing is left to serve.
+    QObject::connect(&registry, &ObjectRegistry::lastObjectGone, &app, [&] {
+        bus.unregisterService(bus::kDictionaryService);
+        QTimer::singleShot(kLeaveGraceMs, &app, [&] {
+            if (registry.isEmpty()) app.quit();
+        });
+    });
 
     // The name is taken only now: a client's first request waits until the dictionary is loaded.
     if (!bus.registerService(bus::kDictionaryService)) {

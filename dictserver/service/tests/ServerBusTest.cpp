@@ -177,6 +177,22 @@ TEST_F(ServerBus, ObjectsGoWithTheirClientAndTheServerEndsWithTheLast) {
     EXPECT_TRUE(waitFor([&] { return !serverRunning(); }));
 }
 
+// A client that comes just as the last one leaves meets a server that is ending: it is served
+// all the same, by that server or by a new one.
+TEST_F(ServerBus, AClientArrivingAsTheLastLeavesIsServed) {
+    for (int round = 0; round < 20; ++round) {
+        auto leaving = connectClient(QStringLiteral("leaving%1").arg(round));
+        ASSERT_TRUE(leaving);
+        leaving.reset();
+        auto next = connectClient(QStringLiteral("next%1").arg(round));
+        ASSERT_TRUE(next) << round;
+        auto english = next->getEnglishLib();
+        ASSERT_TRUE(english) << round;
+        EXPECT_GT(english->Count(), 0) << round;
+        EXPECT_FALSE(next->lost()) << round;
+    }
+}
+
 TEST_F(ServerBus, ADeadServerIsReportedOnceAndNeverHangs) {
     auto server = connectClient(QStringLiteral("a"));
     ASSERT_TRUE(server);

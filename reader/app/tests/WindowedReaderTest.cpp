@@ -80,6 +80,22 @@ TEST_F(StartUp, ASecondReaderSharesTheRunningServer) {
     }
 }
 
+// The server ends with its last client. A reader that starts just as the last one quits (the
+// server still holds its name, or has just let it go) gets a working dictionary all the same.
+TEST_F(StartUp, AReaderStartingAsTheLastOneQuitsGetsAServer) {
+    for (int round = 0; round < 5; ++round) {
+        auto leaving = startReader({}, QStringLiteral("leaving%1").arg(round));
+        ASSERT_NE(leaving->window(), nullptr) << round;
+        leaving.reset();
+        auto next = startReader({}, QStringLiteral("next%1").arg(round));
+        ASSERT_NE(next->window(), nullptr) << round;
+        auto found = next->dictionary().Search(QStringLiteral("quay"), 1, 0, 0);
+        ASSERT_TRUE(found) << round;
+        EXPECT_GT(found->Count(), 0) << round;
+        EXPECT_TRUE(messages_.texts().isEmpty()) << round << messages_.texts().join(u'|').toStdString();
+    }
+}
+
 // `tarnlow DOC.QDW` (any case of the extension) opens the document at its first page.
 TEST_F(StartUp, ADocumentGivenAtStartOpensAtPageOne) {
     QString document;
@@ -88,10 +104,6 @@ TEST_F(StartUp, ADocumentGivenAtStartOpensAtPageOne) {
         ASSERT_NE(maker->window(), nullptr);
         document = makeDocument(*maker, QStringLiteral("story.qdw"));
     }
-    // The server ends with its last client; a reader started while it is leaving meets the
-    // race left open in the client's start-up, which this test is not about.
-    QDBusConnection watcher = connection(QStringLiteral("watcher"));
-    ASSERT_TRUE(waitUntil([&] { return !watcher.interface()->isServiceRegistered(QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO")).value(); }));
     auto reader = startReader(document);
     ASSERT_NE(reader->window(), nullptr);
     frmLearnEnglish& window = *reader->window();

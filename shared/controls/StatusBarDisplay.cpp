@@ -23,5 +23,10 @@ void StatusBarDisplay::setPanelText(int index, const QString& text) {
     if (!label || !bar_) return;  // the window is gone: a message is best-effort
     label->setText(text);
     if (panelTooltips_) label->setToolTip(text);
+    // A message must show while a long command keeps the event loop away, but a burst of them
+    // (a page turn writes four) is worth one repaint, not one each.
+    constexpr qint64 kRepaintIntervalMs = 50;
+    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintIntervalMs) return;
     bar_->repaint();
+    sinceRepaint_.start();
 }

@@ -2,6 +2,7 @@
 // A status bar with numbered text panels as a target of the status pool.
 #include "shared/StateDisplay.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -24,4 +25,5 @@ private:
     QPointer<QStatusBar> bar_;
     QList<QPointer<QLabel>> panels_;
     bool panelTooltips_;
+    QElapsedTimer sinceRepaint_;
 };

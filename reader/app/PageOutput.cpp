@@ -4,6 +4,7 @@
 #include "reader/app/HeadlessReader.h"
 #include "reader/core/clsDocument.h"
 #include "reader/core/clsFileExp.h"
+#include "reader/view/DocumentPrint.h"
 #include "reader/view/PageShow.h"
 #include "reader/view/PictureArea.h"
 #include "reader/view/ctlTarnlow.h"
@@ -15,11 +16,8 @@
 #include <QImageWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QTextStream>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -88,14 +86,19 @@ Options parse(const QStringList& args) {
     return o;
 }
 
-// Pages through the document, handing page n to `use` until it returns false; -1 when a
-// page needed the dictionary and it could not be reached.
-int pages(HeadlessReader& reader, const std::function<bool(int, const PageCollection&)>& use) {
-    clsFileExp pager;
+// A pager over the document that connects the dictionary only when a page needs meanings.
+void setUpPager(clsFileExp& pager, HeadlessReader& reader) {
     pager.Init(&reader.document());
     pager.setKeepPages(false);
     // A document whose pages were all filled is drawn without loading the dictionary.
     reader.connectWhenNeeded(pager);
+}
+
+// Pages through the document, handing page n to `use` until it returns false; -1 when a
+// page needed the dictionary and it could not be reached.
+int pages(HeadlessReader& reader, const std::function<bool(int, const PageCollection&)>& use) {
+    clsFileExp pager;
+    setUpPager(pager, reader);
     QString text;
     int n = 0;
     for (;;) {
@@ -129,61 +132,33 @@ int render(HeadlessReader& reader, const Options& o) {
     return 0;
 }
 
-// A whole PDF ends with its end-of-file marker; a full disk leaves it out.
-bool completePdf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 64) return false;
-    file.seek(file.size() - 64);
-    return file.read(64).contains("%%EOF");
-}
-
 int print(HeadlessReader& reader, const Options& o) {
-    const QFileInfo target(o.output);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!partial.open()) return fail(QStringLiteral("cannot write into %1: %2").arg(target.absolutePath(), partial.errorString()));
-    partial.close();
-
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial.fileName());
+    printer.setOutputFileName(o.output);
+    PdfReplacement file(printer);
+    if (!file.error().isEmpty())
+        return fail(QStringLiteral("cannot write into %1: %2").arg(QFileInfo(o.output).absolutePath(), file.error()));
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setFullPage(true);
     printer.setCreator(QStringLiteral("Tarnlow"));
     printer.setDocName(QFileInfo(o.document).completeBaseName());
 
-    clsNovelValue settings = drawingSettings();
-    ctlTarnlow view(&settings);
-    view.oDocument = &reader.document();
-    view.resize(1280, 900);
-    view.show();
-    view.SetPrinter(&printer);
-    clsStringPrint& surface = view.surface();
-    int printed = 0;
-    bool failed = false;
-    const int count = pages(reader, [&](int n, const PageCollection& page) {
-        if (o.last && n > o.last) return false;
-        if (n < o.first) return true;
-        showPage(view, page, n);
-        surface.setbToPrinter(true);
-        surface.NewPage();
-        failed = surface.printerFailed();
-        if (!failed) view.printPage(surface);
-        surface.setbToPrinter(false);
-        if (++printed % 50 == 0) say(QStringLiteral("printed %1 pages").arg(printed));
-        return !failed;
-    });
-    surface.setbToPrinter(true);
-    surface.EndPage();
-    surface.setbToPrinter(false);
-    if (count < 0) return 1;
-    if (failed) return fail(QStringLiteral("cannot print to %1").arg(o.output));
-    if (printed == 0)
-        return fail(QStringLiteral("the document has %1 page(s); nothing to print from page %2").arg(count).arg(o.first));
-    if (!completePdf(partial.fileName())) return fail(QStringLiteral("cannot write %1: the file came out incomplete (disk full?)").arg(o.output));
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(o.output).constData()) != 0)
-        return fail(QStringLiteral("cannot write %1: %2").arg(o.output, QString::fromLocal8Bit(std::strerror(errno))));
-    partial.setAutoRemove(false);
-    say(QStringLiteral("printed %1 page(s) to %2").arg(printed).arg(o.output));
+    clsFileExp pager;
+    setUpPager(pager, reader);
+    bool lost = false;
+    const PrintedPages done =
+        printPages(reader.document(), pager, drawingSettings(), printer, o.first, o.last, [&](int n) {
+            lost = reader.dictionaryUnreachable();
+            if (n > o.first && (n - o.first) % 50 == 0) say(QStringLiteral("printed %1 pages").arg(n - o.first));
+            return !lost;
+        });
+    if (lost) return 1;
+    if (done.printerFailed) return fail(QStringLiteral("cannot print to %1").arg(o.output));
+    if (done.printed == 0)
+        return fail(QStringLiteral("the document has %1 page(s); nothing to print from page %2").arg(done.reached).arg(o.first));
+    if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(o.output, file.error()));
+    say(QStringLiteral("printed %1 page(s) to %2").arg(done.printed).arg(o.output));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "reader/client/clsSearchWord.h"
 #include "reader/core/clsFileExp.h"
 #include "reader/core/clsNovelTemp.h"
+#include "reader/view/DocumentPrint.h"
 #include "reader/view/PageShow.h"
 #include "reader/view/ctlTarnlow.h"
 #include "shared/clsStatePool.h"
@@ -30,6 +31,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -38,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -256,6 +260,9 @@ void frmLearnEnglish::buildActions() {
     command(makeAction(QStringLiteral("clearall"), QStringLiteral("关闭文档(&close)"),
                       themed("document-close", QStyle::SP_DialogCloseButton), QStringLiteral("关闭当前文档")),
             [this] { CloseDocument(); });
+    command(makeAction(QStringLiteral("print"), QStringLiteral("打印文档 (&Print)..."),
+                      themed("document-print", QStyle::SP_FileDialogDetailedView), QStringLiteral("打印当前文档")),
+            [this] { PrintDocument(); });
     command(makeAction(QStringLiteral("fonts"), QStringLiteral("字体"), tile(QStringLiteral("字"), kBlue),
                       QStringLiteral("中英文字体设置")),
             [this] { ShowFonts(); });
@@ -493,6 +500,8 @@ void frmLearnEnglish::buildMenus() {
     file->addAction(action(QStringLiteral("savenovelfile")));
     QAction* xml = file->addAction(QStringLiteral("保存 XML 文档"), this, [this] { SaveXml(); });
     actions_.insert(QStringLiteral("menuSaveXml"), xml);
+    action(QStringLiteral("print"))->setShortcut(QKeySequence::Print);
+    file->addAction(action(QStringLiteral("print")));
     file->addAction(QStringLiteral("另存为 QDW 文件"), this, [] { common::showMessage(QStringLiteral("功能未完成")); });
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("退出 (&Exit)"), this, &QWidget::close);
@@ -750,6 +759,59 @@ bool frmLearnEnglish::SaveXml() {
     QApplication::restoreOverrideCursor();
     if (saved) status(QStringLiteral("XML 文档已保存: ") + CurrentDocument->Document().sXMLFileName);
     return saved;
+}
+
+void frmLearnEnglish::PrintDocument() {
+    if (!CurrentDocument) {
+        common::showMessage(QStringLiteral("需要打开一个文档."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(document()->sQDWFileName).completeBaseName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("打印文档"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, 99999);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    PrintTo(printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
+}
+
+bool frmLearnEnglish::PrintTo(QPrinter& printer, int first, int last) {
+    if (!CurrentDocument) return false;
+    printer.setFullPage(true);
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer.outputFileName();
+    std::optional<PdfReplacement> replacement;
+    if (toFile) replacement.emplace(printer);
+    if (replacement && !replacement->error().isEmpty()) {
+        common::showMessage(QStringLiteral("打印文件保存失败: ") + file + u'\n' + replacement->error(), common::MsgIcon::Exclamation);
+        return false;
+    }
+    SetBusy(false);
+    // A pager of its own: the window's pages and its page number stay as they are.
+    clsFileExp pager;
+    pager.Init(document());
+    pager.setKeepPages(false);
+    const PrintedPages done = printPages(*document(), pager, display_, printer, first, last, [this](int page) {
+        status(QStringLiteral("正在打印第 %1 页 ...").arg(page));
+        return true;
+    });
+    SetBusy(true);
+    if (done.printerFailed) {
+        common::showMessage(QStringLiteral("打印失败,请检查打印机设置."), common::MsgIcon::Exclamation);
+        return false;
+    }
+    if (done.printed == 0) {
+        common::showMessage(QStringLiteral("文档只有 %1 页,没有第 %2 页以后的内容可以打印.").arg(done.reached).arg(first));
+        return false;
+    }
+    if (replacement && !replacement->commit()) {
+        common::showMessage(QStringLiteral("打印文件保存失败: ") + file + u'\n' + replacement->error(), common::MsgIcon::Exclamation);
+        return false;
+    }
+    status(QStringLiteral("已打印 %1 页.").arg(done.printed));
+    return true;
 }
 
 void frmLearnEnglish::showWholePage(const PageCollection& page) {

@@ -18,6 +18,7 @@ class QActionGroup;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -47,6 +48,10 @@ public:
     void CloseDocument();
     bool SaveDocument();
     bool SaveXml();
+    void PrintDocument();  // through the print dialog
+    // Pages `first` to `last` (0: to the end) of the open document onto `printer`; the page
+    // being read stays where it is.
+    bool PrintTo(QPrinter& printer, int first, int last);
     void FirstPage();
     void NextPage();
     void PrevPage();

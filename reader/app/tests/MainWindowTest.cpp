@@ -5,6 +5,9 @@
 #include "reader/view/ctlTarnlow.h"
 
 #include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -228,6 +231,72 @@ TEST_F(MainWindow, AFailedSaveKeepsTheOldFileAndTheChanges) {
     window_->document()->sQDWFileName = document_;
     EXPECT_TRUE(window_->SaveDocument());
     EXPECT_FALSE(window_->document()->IsDerty);
+}
+
+// Printing goes through the whole document with its meanings, from page 1, while the window
+// stays on the page being read and pages on from there as if nothing had been printed.
+TEST_F(MainWindow, PrintingLeavesThePageBeingRead) {
+    messages_.clear();
+    window_->action(QStringLiteral("print"))->trigger();
+    EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("需要打开一个文档.")});
+
+    QStringList expected;  // every page's text, from a pager of its own over a copy
+    {
+        clsDocument copy;
+        ASSERT_TRUE(copy.LoadFileFromQDW(document_));
+        clsFileExp pager;
+        pager.Init(&copy);
+        QString text;
+        while (const auto page = pager.getNextWordList(text)) {
+            if (page->empty()) break;
+            expected << text;
+        }
+    }
+    ASSERT_GE(expected.size(), 3);
+    open();
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(window_->englishPane()->toPlainText(), expected[1]);
+    // What is printed is what the page shows: the meanings, once they are no longer hidden.
+    ASSERT_TRUE(window_->action(QStringLiteral("hidechinese"))->isChecked());
+    window_->action(QStringLiteral("hidechinese"))->trigger();
+
+    const auto printTo = [this](const QString& file, int first, int last) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return window_->PrintTo(printer, first, last);
+    };
+    const auto tool = [](const char* program, const QStringList& args) {
+        QProcess p;
+        p.start(QString::fromLatin1(program), args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const auto text = [&](const QString& file) { return tool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")}); };
+    messages_.clear();
+    ASSERT_TRUE(printTo(path(QStringLiteral("book.pdf")), 1, 0));
+    const QString book = text(path(QStringLiteral("book.pdf")));
+    EXPECT_TRUE(tool("pdfinfo", {path(QStringLiteral("book.pdf"))})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(expected.size()))));
+    for (const QString& expect : {QStringLiteral("quay"), QStringLiteral("码头"), QStringLiteral("猫"),
+                                  QStringLiteral("第\\s*1\\s*页"), QStringLiteral("第\\s*%1\\s*页").arg(expected.size())})
+        EXPECT_TRUE(book.contains(QRegularExpression(expect))) << expect.toStdString() << "\n" << book.left(600).toStdString();
+    EXPECT_EQ(window_->pager()->CurStateNumber(), 2);
+    EXPECT_EQ(window_->englishPane()->toPlainText(), expected[1]);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(window_->englishPane()->toPlainText(), expected[2]);
+    EXPECT_TRUE(window_->centralWidget()->isEnabled());
+
+    // A range; then one past the end, which leaves the file printed before as it was.
+    ASSERT_TRUE(printTo(path(QStringLiteral("two.pdf")), 2, 2));
+    const QString two = text(path(QStringLiteral("two.pdf")));
+    EXPECT_TRUE(two.contains(QRegularExpression(QStringLiteral("第\\s*2\\s*页"))));
+    EXPECT_FALSE(two.contains(QRegularExpression(QStringLiteral("第\\s*[13]\\s*页"))));
+    EXPECT_TRUE(messages_.texts().isEmpty()) << messages_.texts().join(u'|').toStdString();
+    const QByteArray before = bytes(path(QStringLiteral("two.pdf")));
+    EXPECT_FALSE(printTo(path(QStringLiteral("two.pdf")), 90, 0));
+    EXPECT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(bytes(path(QStringLiteral("two.pdf"))), before);
 }
 
 // Drop-down choices mark the chosen number; view commands without a document say so.

@@ -767,7 +767,11 @@ void frmLearnEnglish::PrintDocument() {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(document()->sQDWFileName).completeBaseName());
+    const QFileInfo source(document()->sQDWFileName);
+    printer.setDocName(source.completeBaseName());
+    // Printing to a file offers the document's own name beside it.
+    if (!source.fileName().isEmpty())
+        printer.setOutputFileName(source.absolutePath() + u'/' + source.completeBaseName() + QStringLiteral(".pdf"));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("打印文档"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);

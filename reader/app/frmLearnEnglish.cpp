@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -769,8 +770,9 @@ void frmLearnEnglish::PrintDocument() {
     QPrinter printer(QPrinter::HighResolution);
     const QFileInfo source(document()->sQDWFileName);
     printer.setDocName(source.completeBaseName());
-    // Printing to a file offers the document's own name beside it.
-    if (!source.fileName().isEmpty())
+    // With no printer the dialog prints to a file: it offers the document's own name beside it
+    // (naming a file with a printer at hand would turn the printer into a file).
+    if (QPrinterInfo::availablePrinters().isEmpty() && !source.fileName().isEmpty())
         printer.setOutputFileName(source.absolutePath() + u'/' + source.completeBaseName() + QStringLiteral(".pdf"));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("打印文档"));

@@ -1,4 +1,5 @@
 #include "ServerState.h"
+#include "UserMapDatabase.h"
 
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstdio>
 #include <sys/stat.h>
 
 using common::MsgIcon;
@@ -36,6 +38,9 @@ bool ServerState::start() {
         }
         return false;
     }
+    QString copyError;
+    databasePath_ = userMapDatabase(databasePath_, copyError);
+    if (!copyError.isEmpty()) std::fprintf(stderr, "quenvault: %s; weights cannot be saved\n", qPrintable(copyError));
     englishPath_ = programFolder_ + QStringLiteral("Word/language1.lib");
     if (!QFileInfo::exists(englishPath_)) {
         showMessage(QStringLiteral("Lost File language1.lbi,Please install Product. "));

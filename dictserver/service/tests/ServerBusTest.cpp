@@ -326,6 +326,44 @@ TEST_F(ServerBus, OnlyTheOwnerCallsItsObjects) {
               QDBusMessage::ReplyMessage);
 }
 
+// Installed for everyone, the map database is read-only to a learner: a raised weight goes into
+// their own copy, which the next server opens, and the installed file stays as it was.
+TEST(ServerInstalledReadOnly, WeightsGoIntoTheUsersOwnCopy) {
+    app();
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    ServerFolder folder({QStringLiteral("XDG_DATA_HOME=") + data});
+    const QString installed = folder.wordDir() + QStringLiteral("/WordMapDB.mdb");
+    ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(installed);
+    PrivateBus bus({folder.services()});
+    const auto weightOfDogAfter = [&](const QString& client, const char* instruction) {
+        QString error;
+        auto server = BusServer::create(bus.connect(client), error);
+        EXPECT_TRUE(server) << error.toStdString();
+        if (!server) return -99;
+        const qint32 eid = server->getEnglishLib()->FindForFullMatch(QStringLiteral("dog"), false);
+        const qint32 cid = server->getChineseLib()->FindForFullMatch(QStringLiteral("狗"), false);
+        if (instruction) {
+            QString text = QString::fromLatin1(instruction);
+            server->AddFirstECMap(eid, cid, text);
+        }
+        clsEC_Map map(server->mapData());
+        map.OpenDataBySql(QStringLiteral("select * from EC_Map where Eid=%1 and Cid=%2").arg(eid).arg(cid));
+        return int(map.iState());
+    };
+    EXPECT_EQ(weightOfDogAfter(QStringLiteral("first"), "3"), 3);
+    QDBusConnection probe = bus.connect(QStringLiteral("probe"));
+    ASSERT_TRUE(waitFor([&] { return !probe.interface()->isServiceRegistered(bus::kDictionaryService).value(); }));
+    EXPECT_EQ(weightOfDogAfter(QStringLiteral("second"), nullptr), 3);
+    EXPECT_EQ(bytes(installed), before);
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/tarnlow/WordMapDB.mdb")));
+}
+
 TEST(ServerIdle, AServerStartedByABareCallEndsWithNothingToServe) {
     app();
     ServerFolder folder({QStringLiteral("QUENVAULT_IDLE_EXIT_MS=300")});

@@ -1,5 +1,6 @@
 #include "UserMapDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,20 +50,35 @@ bool copyWhole(const QString& from, const QString& to, QString& error) {
     return true;
 }
 
+// Which installed file a copy was made from: a new dictionary installed over it needs a new
+// copy, since the copy's pairings name the old dictionary's words.
+QByteArray identity(const QString& path) {
+    const QFileInfo info(path);
+    return QByteArray::number(info.size()) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 QString userMapDatabase(const QString& installed, QString& error) {
     if (writable(installed)) return installed;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarnlow");
     const QString copy = folder + u'/' + QFileInfo(installed).fileName();
-    if (QFileInfo::exists(copy)) return copy;
+    const QString source = copy + QStringLiteral(".source");
+    if (QFileInfo::exists(copy) && readAll(source) == identity(installed)) return copy;
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("cannot make %1").arg(folder);
         return installed;
     }
     QString why;
-    if (!copyWhole(installed, copy, why)) {
-        error = QStringLiteral("cannot copy %1 to %2: %3").arg(installed, copy, why);
+    QSaveFile mark(source);
+    if (!copyWhole(installed, copy, why) || !mark.open(QIODevice::WriteOnly) || mark.write(identity(installed)) < 0 ||
+        !mark.commit()) {
+        error = QStringLiteral("cannot copy %1 to %2: %3").arg(installed, copy, why.isEmpty() ? mark.errorString() : why);
         return installed;
     }
     return copy;

@@ -362,6 +362,12 @@ TEST(ServerInstalledReadOnly, WeightsGoIntoTheUsersOwnCopy) {
     EXPECT_EQ(weightOfDogAfter(QStringLiteral("second"), nullptr), 3);
     EXPECT_EQ(bytes(installed), before);
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("/tarnlow/WordMapDB.mdb")));
+    // Another dictionary installed over it: a new copy, without the old one's weights.
+    ASSERT_TRUE(waitFor([&] { return !probe.interface()->isServiceRegistered(bus::kDictionaryService).value(); }));
+    QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(buildSmallWord(folder.wordDir()), QString());
+    ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(weightOfDogAfter(QStringLiteral("third"), nullptr), 0);
 }
 
 TEST(ServerIdle, AServerStartedByABareCallEndsWithNothingToServe) {

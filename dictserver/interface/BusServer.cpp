@@ -9,6 +9,8 @@
 #include "rows_interface.h"
 
 #include <QLoggingCategory>
+#include <atomic>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcBusServer, "tarnlow.busserver")
 
@@ -23,11 +25,29 @@ struct BusServer::Link {
     QString server;
     FactoryProxy factory;
     bool lost = false;
+    // The server's private connection, when it offers one: the shared libraries and the record
+    // rows answer there without the bus daemon's two hops.
+    std::optional<QDBusConnection> peer;
+    QString peerName;
 
     Link(const QDBusConnection& c, const QString& uniqueName)
         : connection(c), server(uniqueName), factory(uniqueName, QStringLiteral("/"), c) {
         factory.setTimeout(bus::kCallTimeoutMs);
     }
+    ~Link() {
+        if (peer) QDBusConnection::disconnectFromPeer(peerName);
+    }
+    void openPeer(const QString& address) {
+        if (address.isEmpty()) return;
+        static std::atomic<int> links{0};
+        peerName = QStringLiteral("tarnlow-peer-%1-%2").arg(server).arg(++links);
+        QDBusConnection c = QDBusConnection::connectToPeer(address, peerName);
+        if (c.isConnected()) peer = c;
+        else QDBusConnection::disconnectFromPeer(peerName);
+    }
+    // Where the objects at a path answer: the shared ones over the private connection.
+    QDBusConnection route(bool shared) const { return shared && peer ? *peer : connection; }
+    QString service(bool shared) const { return shared && peer ? QString() : server; }
 
     // The answer of a call, or `fallback` once the server is gone (said once per connection).
     template <class T>
@@ -59,8 +79,8 @@ namespace {
 
 class BusLibrary : public LibraryObject {
 public:
-    BusLibrary(std::shared_ptr<BusServer::Link> link, const QString& path)
-        : link_(std::move(link)), path_(path), p_(link_->server, path, link_->connection) {
+    BusLibrary(std::shared_ptr<BusServer::Link> link, const QString& path, bool shared)
+        : link_(std::move(link)), path_(path), p_(link_->service(shared), path, link_->route(shared)) {
         p_.setTimeout(bus::kCallTimeoutMs);
     }
     ~BusLibrary() override { link_->release(path_); }
@@ -123,21 +143,9 @@ private:
 class BusRows : public MapReader {
 public:
     BusRows(std::shared_ptr<BusServer::Link> link, ServerProxy& server) : link_(std::move(link)), server_(server) {
-        const QString address = link_->answer(server_.PeerAddress());
-        if (address.isEmpty()) return;
-        peerName_ = QStringLiteral("tarnlow-rows-") + link_->server;
-        QDBusConnection peer = QDBusConnection::connectToPeer(address, peerName_);
-        if (!peer.isConnected()) {
-            QDBusConnection::disconnectFromPeer(peerName_);
-            peerName_.clear();
-            return;
-        }
-        peer_ = std::make_unique<RowsProxy>(QString(), QStringLiteral("/rows"), peer);
+        if (!link_->peer) return;
+        peer_ = std::make_unique<RowsProxy>(QString(), QStringLiteral("/rows"), *link_->peer);
         peer_->setTimeout(bus::kCallTimeoutMs);
-    }
-    ~BusRows() override {
-        peer_.reset();
-        if (!peerName_.isEmpty()) QDBusConnection::disconnectFromPeer(peerName_);
     }
     // A query the server stopped at its limits answers nothing; the server serves on.
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override {
@@ -154,7 +162,6 @@ private:
     using RowsProxy = OrgTarnlowRIZEVIDIVAZOZIDIZORowsInterface;
     std::shared_ptr<BusServer::Link> link_;
     ServerProxy& server_;
-    QString peerName_;
     std::unique_ptr<RowsProxy> peer_;
 };
 
@@ -181,6 +188,7 @@ BusServer::BusServer(std::shared_ptr<Link> link, const QString& path)
     : link_(std::move(link)), path_(path),
       server_(std::make_unique<ServerProxy>(link_->server, path, link_->connection)) {
     server_->setTimeout(bus::kCallTimeoutMs);
+    link_->openPeer(link_->answer(server_->PeerAddress()));
     rows_ = std::make_unique<BusRows>(link_, *server_);
 }
 
@@ -188,14 +196,14 @@ BusServer::~BusServer() { link_->release(path_); }
 
 bool BusServer::lost() const { return link_->lost; }
 
-std::shared_ptr<LibraryObject> BusServer::library(const QString& path) {
+std::shared_ptr<LibraryObject> BusServer::library(const QString& path, bool shared) {
     if (path.isEmpty()) return nullptr;
-    return std::make_shared<BusLibrary>(link_, path);
+    return std::make_shared<BusLibrary>(link_, path, shared);
 }
 
-std::shared_ptr<LibraryObject> BusServer::getEnglishLib() { return library(link_->answer(server_->getEnglishLib()).path()); }
-std::shared_ptr<LibraryObject> BusServer::getChineseLib() { return library(link_->answer(server_->getChineseLib()).path()); }
-std::shared_ptr<LibraryObject> BusServer::CreateNewLib() { return library(link_->answer(server_->CreateNewLib()).path()); }
+std::shared_ptr<LibraryObject> BusServer::getEnglishLib() { return library(link_->answer(server_->getEnglishLib()).path(), true); }
+std::shared_ptr<LibraryObject> BusServer::getChineseLib() { return library(link_->answer(server_->getChineseLib()).path(), true); }
+std::shared_ptr<LibraryObject> BusServer::CreateNewLib() { return library(link_->answer(server_->CreateNewLib()).path(), false); }
 void BusServer::StartServer() { link_->done(server_->StartServer()); }
 void BusServer::ShowServer() { link_->done(server_->ShowServer()); }
 void BusServer::CloseServer() { link_->done(server_->CloseServer()); }

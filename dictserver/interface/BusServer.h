@@ -40,7 +40,7 @@ public:
 
 private:
     BusServer(std::shared_ptr<Link> link, const QString& path);
-    std::shared_ptr<LibraryObject> library(const QString& path);
+    std::shared_ptr<LibraryObject> library(const QString& path, bool shared);
 
     std::shared_ptr<Link> link_;
     QString path_;

@@ -28,12 +28,18 @@ PeerRows::PeerRows(ServerState& state) : state_(state), server_(listenAddress())
     connect(&server_, &QDBusServer::newConnection, this, [this](const QDBusConnection& connection) {
         QDBusConnection peer(connection);
         peer.registerObject(Path, this, QDBusConnection::ExportScriptableSlots);
+        for (const auto& [path, object] : shared_) peer.registerObject(path, object, QDBusConnection::ExportAdaptors);
         peers_.push_back(peer);
     });
 }
 
 PeerRows::~PeerRows() {
     for (QDBusConnection& peer : peers_) QDBusConnection::disconnectFromPeer(peer.name());
+}
+
+void PeerRows::share(const QString& path, QObject* object) {
+    shared_.emplace_back(path, object);
+    for (QDBusConnection& peer : peers_) peer.registerObject(path, object, QDBusConnection::ExportAdaptors);
 }
 
 QString PeerRows::address() const { return server_.isConnected() ? server_.address() : QString(); }

@@ -1,6 +1,6 @@
 #pragma once
-// Record rows on private connections of the server's own: a client that gets large results
-// (a whole table at start-up, every page's pairings) reads them here without the bus daemon
+// Private connections of the server's own: a client reads record rows here (a whole table at
+// start-up, every page's pairings) and asks the shared libraries, without the bus daemon
 // copying every message. Only processes of the same user are let in.
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -19,6 +19,8 @@ public:
     explicit PeerRows(ServerState& state);
     ~PeerRows() override;
     QString address() const;  // "" when no private connection can be offered
+    // Offers `object` (exported through its adaptors) at `path` on every private connection.
+    void share(const QString& path, QObject* object);
 
 public slots:
     Q_SCRIPTABLE QByteArray GetData(const QString& spSql);
@@ -27,6 +29,7 @@ private:
     ServerState& state_;
     QDBusServer server_;
     std::vector<QDBusConnection> peers_;
+    std::vector<std::pair<QString, QObject*>> shared_;
 };
 
 // The rows of one read-only statement, packed for the wire; empty for no result set, with

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     bus.registerObject(ServerBusObject::ChinesePath, chinese.get(), QDBusConnection::ExportAdaptors);
 
     PeerRows rows(state);
+    rows.share(ServerBusObject::EnglishPath, english.get());
+    rows.share(ServerBusObject::ChinesePath, chinese.get());
     ObjectRegistry registry(bus);
     FactoryObject factory(registry, [&](const QString& className, const QString& owner) -> std::unique_ptr<QObject> {
         if (className == QLatin1String("clsServer"))

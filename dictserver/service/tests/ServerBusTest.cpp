@@ -370,6 +370,32 @@ TEST(ServerInstalledReadOnly, WeightsGoIntoTheUsersOwnCopy) {
     EXPECT_EQ(weightOfDogAfter(QStringLiteral("third"), nullptr), 0);
 }
 
+// The server's private connection answers the shared libraries and the rows, and nothing a
+// client created: those stay on the bus, where their owner is known.
+TEST_F(ServerBus, ThePrivateConnectionOffersTheSharedObjectsAlone) {
+    RawClient owner{bus_.connect(QStringLiteral("owner"))};
+    const QString server = owner.create(QStringLiteral("clsServer"));
+    ASSERT_FALSE(server.isEmpty());
+    const QString created =
+        owner.call(server, kServerInterface, QStringLiteral("CreateNewLib")).arguments().value(0).value<QDBusObjectPath>().path();
+    ASSERT_FALSE(created.isEmpty());
+    const QString address = owner.call(server, kServerInterface, QStringLiteral("PeerAddress")).arguments().value(0).toString();
+    ASSERT_FALSE(address.isEmpty());
+    QDBusConnection peer = QDBusConnection::connectToPeer(address, QStringLiteral("test-peer"));
+    ASSERT_TRUE(peer.isConnected());
+    const auto call = [&](const QString& path, const QString& member, const QVariantList& args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QString(), path, kLibraryInterface, member);
+        m.setArguments(args);
+        return peer.call(m, QDBus::Block, 30'000);
+    };
+    const QDBusMessage quay = call(QStringLiteral("/EnglishLib"), QStringLiteral("FindForFullMatch"), {QStringLiteral("quay"), false});
+    EXPECT_GT(quay.arguments().value(0).toInt(), 0) << quay.errorMessage().toStdString();
+    EXPECT_GT(call(QStringLiteral("/ChineseLib"), QStringLiteral("Count")).arguments().value(0).toInt(), 0);
+    EXPECT_EQ(call(created, QStringLiteral("Count")).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(call(server, QStringLiteral("Count")).type(), QDBusMessage::ErrorMessage);
+    QDBusConnection::disconnectFromPeer(QStringLiteral("test-peer"));
+}
+
 TEST(ServerIdle, AServerStartedByABareCallEndsWithNothingToServe) {
     app();
     ServerFolder folder({QStringLiteral("QUENVAULT_IDLE_EXIT_MS=300")});

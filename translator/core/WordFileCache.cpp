@@ -1,10 +1,14 @@
 #include "WordFileCache.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +27,7 @@ bool operator==(const Stamp& a, const Stamp& b) {
 
 struct Entry {
     Stamp stamp;
-    QByteArray data;
+    WordRecords records;
 };
 
 // A write within one clock tick of a read can leave the same stamp on new content, so a file
@@ -35,16 +39,45 @@ bool settled(const timespec& modified, const timespec& readStart) {
 QMutex mutex;
 QHash<QString, Entry> entries;
 
-std::optional<QByteArray> readFile(const QString& path) {
+class Descriptor {
+public:
+    explicit Descriptor(const QString& path)
+        : fd_(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::optional<WordRecords> held(std::optional<QByteArray> bytes) {
+    if (!bytes) return std::nullopt;
+    auto kept = std::make_shared<const QByteArray>(std::move(*bytes));
+    return WordRecords{{kept, kept->constData()}, kept->size()};
+}
+
+std::optional<WordRecords> readFile(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    return held(file.readAll());
+}
+
+std::optional<WordRecords> mapped(int fd, off_t size) {
+    void* at = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) return std::nullopt;
+    const auto unmap = [size](const char* p) { ::munmap(const_cast<char*>(p), size_t(size)); };
+    return WordRecords{std::shared_ptr<const char>(static_cast<const char*>(at), unmap), qsizetype(size)};
 }
 
 // The whole file, kept or read now.
-std::optional<QByteArray> readWhole(const QString& path) {
+std::optional<WordRecords> readWhole(const QString& path) {
+    const Descriptor fd(path);
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const QMutexLocker lock(&mutex);
         entries.remove(path);
         return readFile(path);
@@ -52,21 +85,27 @@ std::optional<QByteArray> readWhole(const QString& path) {
     const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     {
         const QMutexLocker lock(&mutex);
-        if (const auto kept = entries.constFind(path); kept != entries.cend() && kept->stamp == stamp) return kept->data;
+        if (const auto kept = entries.constFind(path); kept != entries.cend() && kept->stamp == stamp)
+            return kept->records;
     }
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    std::optional<QByteArray> data = readFile(path);
+    const bool keep = settled(stamp.modified, readStart);
+    std::optional<WordRecords> records = keep && stamp.size > 0 ? mapped(fd.get(), stamp.size) : std::nullopt;
+    if (!records) {
+        QFile file;
+        records = file.open(fd.get(), QIODevice::ReadOnly) ? held(file.readAll()) : std::nullopt;
+    }
     const QMutexLocker lock(&mutex);
-    if (data && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *data});
+    if (records && keep) entries.insert(path, {stamp, *records});
     else entries.remove(path);
-    return data;
+    return records;
 }
 
 }  // namespace
 
-std::optional<QByteArray> WordFileCache::readRecords(const QString& path, int recordSize) {
-    std::optional<QByteArray> data = readWhole(path);
-    if (data) data->truncate(data->size() / recordSize * recordSize);
-    return data;
+std::optional<WordRecords> WordFileCache::readRecords(const QString& path, int recordSize) {
+    std::optional<WordRecords> records = readWhole(path);
+    if (records) records->length = records->length / recordSize * recordSize;
+    return records;
 }

@@ -21,7 +21,7 @@ qint32 cWordSearch::IndexTable::wordId(qint32 position) const {
 
 // A missing or unreadable file gives an empty table, which matches no key.
 void cWordSearch::IndexTable::load(const QString& path) {
-    if (std::optional<QByteArray> read = WordFileCache::readRecords(path, orvo::kIndexRecord)) data = std::move(*read);
+    if (std::optional<WordRecords> read = WordFileCache::readRecords(path, orvo::kIndexRecord)) data = std::move(*read);
     loaded = true;
 }
 

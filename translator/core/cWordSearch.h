@@ -1,11 +1,11 @@
 #pragma once
 // Turns an English word into its meanings through the trainer's five word files.
+#include "WordFileCache.h"
 #include "cAWord.h"
 #include "cDBChinese.h"
 #include "cDBEnglish.h"
 #include "cWordIndex.h"
 
-#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,7 +45,7 @@ public:
 
 private:
     struct IndexTable {
-        QByteArray data;
+        WordRecords data;
         bool loaded = false;
         qint32 highest() const;
         cWordIndex at(qint32 position) const;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -54,23 +56,34 @@ private:
     int fd_;
 };
 
-std::optional<WordRecords> held(std::optional<QByteArray> bytes) {
-    if (!bytes) return std::nullopt;
-    auto kept = std::make_shared<const QByteArray>(std::move(*bytes));
-    return WordRecords{{kept, kept->constData()}, kept->size()};
-}
-
+// Anything but a regular file (a pipe, say) is read as it comes.
 std::optional<WordRecords> readFile(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return held(file.readAll());
+    auto kept = std::make_shared<const QByteArray>(file.readAll());
+    return WordRecords{{kept, kept->constData()}, kept->size()};
 }
 
-std::optional<WordRecords> mapped(int fd, off_t size) {
-    void* at = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (at == MAP_FAILED) return std::nullopt;
-    const auto unmap = [size](const char* p) { ::munmap(const_cast<char*>(p), size_t(size)); };
-    return WordRecords{std::shared_ptr<const char>(static_cast<const char*>(at), unmap), qsizetype(size)};
+// The whole file in one read, into memory given huge pages where the system allows: a page
+// translation bisects these files thousands of times, and with 4 KB pages nearly every probe
+// costs a TLB miss (dearest under virtualisation), so a mapping of the file, though it copies
+// nothing, ends up slower.
+std::optional<WordRecords> readInto(int fd, off_t size) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t length = (size_t(size) + kHuge - 1) / kHuge * kHuge + kHuge;  // room to align
+    void* region = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) return std::nullopt;
+    std::shared_ptr<char> buffer(static_cast<char*>(region), [length](char* p) { ::munmap(p, length); });
+    char* const at = buffer.get() + (kHuge - reinterpret_cast<uintptr_t>(buffer.get()) % kHuge) % kHuge;
+    if (size_t(size) >= kHuge / 2) ::madvise(at, length - kHuge, MADV_HUGEPAGE);
+    for (size_t done = 0; done < size_t(size);) {
+        const ssize_t n = ::pread(fd, at + done, size_t(size) - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return WordRecords{{buffer, at}, qsizetype(done)};  // cut short since the stat
+        done += size_t(n);
+    }
+    return WordRecords{{buffer, at}, qsizetype(size)};
 }
 
 // The whole file, kept or read now.
@@ -90,14 +103,9 @@ std::optional<WordRecords> readWhole(const QString& path) {
     }
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    const bool keep = settled(stamp.modified, readStart);
-    std::optional<WordRecords> records = keep && stamp.size > 0 ? mapped(fd.get(), stamp.size) : std::nullopt;
-    if (!records) {
-        QFile file;
-        records = file.open(fd.get(), QIODevice::ReadOnly) ? held(file.readAll()) : std::nullopt;
-    }
+    std::optional<WordRecords> records = readInto(fd.get(), stamp.size);
     const QMutexLocker lock(&mutex);
-    if (records && keep) entries.insert(path, {stamp, *records});
+    if (records && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *records});
     else entries.remove(path);
     return records;
 }

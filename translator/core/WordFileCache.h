@@ -1,14 +1,13 @@
 #pragma once
 // The trainer's word files as last seen, shared by every translator in the process: each
 // request makes a new translator, and reading the 12 MB again would cost more than the
-// translation of a small page. Files that have settled are mapped rather than read, so that a
-// one-shot command touches only the pages its searches visit.
+// translation of a small page.
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
 
-// A word file's whole records; `bytes` keeps them (a mapping or a buffer) alive.
+// A word file's whole records; `bytes` keeps them alive.
 struct WordRecords {
     std::shared_ptr<const char> bytes;
     qsizetype length = 0;
@@ -20,7 +19,6 @@ class WordFileCache {
 public:
     // The file's whole records of `recordSize` bytes (a cut last one is left out), as reading it
     // now gives; nothing when it cannot be opened. Kept bytes are returned only while the file's
-    // identity, size, modification and change times stay those seen when they were read. The
-    // trainer replaces its files under a new name, so a mapped file never changes under a reader.
+    // identity, size, modification and change times stay those seen when they were read.
     static std::optional<WordRecords> readRecords(const QString& path, int recordSize);
 };

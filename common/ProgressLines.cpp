@@ -15,7 +15,9 @@ bool stderrLineOpen = false;
 // one-shot command more than all its status texts.
 std::pair<qsizetype, qsizetype> firstPercentage(QStringView text) {
     const auto digit = [&](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
-    const auto space = [&](qsizetype i) { return i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')); };
+    const auto space = [&](qsizetype i) {
+        return i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'));
+    };
     for (qsizetype start = 0; start < text.size(); ++start) {
         qsizetype end = start;
         while (end - start < 3 && digit(end)) ++end;

@@ -74,6 +74,12 @@ struct Setup {
         oneMegabyte = small.left(small.indexOf('>', open) + 1);
         while (oneMegabyte.size() < (1 << 20)) oneMegabyte += body;
         oneMegabyte += "</body></html>";
+
+        // A process reads the word files once and keeps them: a first request reads them here,
+        // so that the timed requests are translations (the command benchmark times the read).
+        auto warm = HtmlPage::fromHtml("<html><body><p>word</p></body></html>", error);
+        clsTamsynTransLate translator;
+        if (!warm || !translator.TranslationAll(warm.get())) qFatal("%s", qPrintable(translator.ErrorStr() + error));
     }
 };
 

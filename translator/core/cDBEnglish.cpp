@@ -57,7 +57,19 @@ QString cDBEnglish::lowerWordAt(qint32 position) const {
 }
 
 int cDBEnglish::compareWordAt(qint32 position, QStringView word) const {
-    const auto ascii = orvo::asciiText(data_.constData() + qsizetype(position) * orvo::kWordRecord + 4, orvo::kWordText);
+    const char* field = data_.constData() + qsizetype(position) * orvo::kWordRecord + 4;
+    // Most probes of a bisection differ within the first letters. A difference after plain ASCII
+    // letters (no space, NUL or code-page byte) is the same in every reading of the field, so
+    // it decides without trimming the padding first; callers look only at the sign.
+    int start = 0;
+    while (start < orvo::kWordText && field[start] == ' ') ++start;
+    for (qsizetype i = 0; i < word.size() && start + i < orvo::kWordText; ++i) {
+        const auto c = static_cast<unsigned char>(field[start + i]);
+        if (c == ' ' || c == '\0' || c >= 0x80) break;
+        const int difference = int(common::lowerUnit(c)) - int(word[i].unicode());
+        if (difference != 0) return difference;
+    }
+    const auto ascii = orvo::asciiText(field, orvo::kWordText);
     if (!ascii) return lowerWordAt(position).compare(word);
     const qsizetype length = std::min(qsizetype(ascii->size()), word.size());
     for (qsizetype i = 0; i < length; ++i) {

@@ -33,8 +33,8 @@ public:
 
 private:
     QString lowerWordAt(qint32 position) const;
-    // lowerWordAt(position) compared with `word` as strings compare, without making the string
-    // for an ASCII record: the exact search compares a dozen records per word.
+    // The sign of lowerWordAt(position) compared with `word` as strings compare, without making
+    // the string for an ASCII record: the exact search compares a dozen records per word.
     int compareWordAt(qint32 position, QStringView word) const;
     // The first position from `from` up to `end` whose word is not below `word`.
     qint32 firstNotBelow(qint32 from, qint32 end, QStringView word) const;

@@ -4,6 +4,7 @@
 // The one-shot command `mirelight translate PAGE` on each shared page, timed from process start
 // to exit, against `xmllint --html PAGE` (libxml2-utils), which parses and writes the same page:
 // both run as child processes in alternating order, their output and messages sent to /dev/null.
+// Set MIRELIGHT to time another build of the command.
 #include "OrvoWriter.h"
 #include "SystemLibraryWriter.h"
 #include "TrainerIniWriter.h"
@@ -192,20 +193,22 @@ bool runCommand(std::vector<std::string> argv, Clock::duration& took) {
 // The time is the command's, "ratio" the command's against xmllint's.
 void BM_CommandAgainstXmllint(benchmark::State& state, const std::string& page) {
     setup();  // the trainer files and the environment that names them
-    Clock::duration command{}, peer{};
+    // $MIRELIGHT names another build of the command to compare, an older one say.
+    const std::string command = qEnvironmentVariable("MIRELIGHT", QStringLiteral(MIRELIGHT)).toStdString();
+    Clock::duration oursTotal{}, theirsTotal{};
     for (auto _ : state) {
         Clock::duration ours{}, theirs{};
         // Alternating which runs first, so that neither always finds the caches the other warmed.
-        const auto runOurs = [&] { return runCommand({MIRELIGHT, "translate", page}, ours); };
+        const auto runOurs = [&] { return runCommand({command, "translate", page}, ours); };
         const auto runTheirs = [&] { return runCommand({"xmllint", "--html", page}, theirs); };
         const bool ok = state.iterations() % 2 ? runOurs() && runTheirs() : runTheirs() && runOurs();
         if (!ok) state.SkipWithError("a command failed (is xmllint from libxml2-utils installed?)");
-        command += ours;
-        peer += theirs;
+        oursTotal += ours;
+        theirsTotal += theirs;
         state.SetIterationTime(std::chrono::duration<double>(ours).count());
     }
-    state.counters["ratio"] = double(command.count()) / double(std::max<Clock::rep>(peer.count(), 1));
-    state.counters["xmllint_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(peer).count(),
+    state.counters["ratio"] = double(oursTotal.count()) / double(std::max<Clock::rep>(theirsTotal.count(), 1));
+    state.counters["xmllint_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(theirsTotal).count(),
                                                       benchmark::Counter::kAvgIterations);
 }
 
@@ -216,6 +219,7 @@ const bool kCommandBenchmarks = [] {
         const std::string name = "BM_CommandAgainstXmllint/" + it.fileInfo().completeBaseName().toStdString();
         benchmark::RegisterBenchmark(name.c_str(), BM_CommandAgainstXmllint, path.toStdString())
             ->UseManualTime()
+            ->MinTime(2)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

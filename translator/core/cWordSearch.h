@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cWordSearch {
@@ -44,9 +45,13 @@ public:
     qint32 CWordIndexCount() const { return chinese_.highest(); }
 
 private:
+    // Read on first use: the search needs only the word index, and reading the other two costs
+    // a one-shot command more than its searches.
     struct IndexTable {
-        WordRecords data;
+        QString path;
+        mutable std::optional<WordRecords> data;
         bool loaded = false;
+        const WordRecords& records() const;
         qint32 highest() const;
         cWordIndex at(qint32 position) const;
         qint32 wordId(qint32 position) const;

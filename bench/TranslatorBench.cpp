@@ -1,6 +1,10 @@
 // TranslationAll on the largest shared page and on a 1 MB page, against libxml2's own parse
 // plus serialise of the same bytes; TranslationAsTxt on pages of 10,000 to 160,000 words, whose
 // time per word must stay flat. Trainer files come from the full ECDICT, as set-up makes them.
+// The one-shot command `mirelight translate PAGE` on each shared page, timed from process start
+// to exit, against `xmllint --html PAGE` (libxml2-utils), which parses and writes the same page:
+// both run as child processes in alternating order, their output and messages sent to /dev/null.
+// Set MIRELIGHT to time another build of the command.
 #include "OrvoWriter.h"
 #include "SystemLibraryWriter.h"
 #include "TrainerIniWriter.h"
@@ -15,9 +19,18 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fcntl.h>
 #include <libxml/HTMLtree.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -62,6 +75,12 @@ struct Setup {
         oneMegabyte = small.left(small.indexOf('>', open) + 1);
         while (oneMegabyte.size() < (1 << 20)) oneMegabyte += body;
         oneMegabyte += "</body></html>";
+
+        // A process reads the word files once and keeps them: a first request reads them here,
+        // so that the timed requests are translations (the command benchmark times the read).
+        auto warm = HtmlPage::fromHtml("<html><body><p>word</p></body></html>", error);
+        clsTamsynTransLate translator;
+        if (!warm || !translator.TranslationAll(warm.get())) qFatal("%s", qPrintable(translator.ErrorStr() + error));
     }
 };
 
@@ -136,7 +155,6 @@ void BM_LibxmlParseSerialise(benchmark::State& state) {
 // Both in turn within each iteration, so that the machine's slow and fast spells weigh on
 // both alike: the time is the translation's, "ratio" the translation against libxml2.
 void BM_TranslationAgainstLibxml(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const QByteArray& html = page(int(state.range(0)));
     Clock::duration translating{}, libxml{};
     for (auto _ : state) {
@@ -152,6 +170,60 @@ void BM_TranslationAgainstLibxml(benchmark::State& state) {
     }
     state.counters["ratio"] = double(translating.count()) / double(std::max<Clock::rep>(libxml.count(), 1));
 }
+
+// A whole command from its start to its exit; false when it cannot start or fails.
+bool runCommand(std::vector<std::string> argv, Clock::duration& took) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0 &&
+                     waitpid(pid, &status, 0) == pid;
+    took = Clock::now() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The time is the command's, "ratio" the command's against xmllint's.
+void BM_CommandAgainstXmllint(benchmark::State& state, const std::string& page) {
+    setup();  // the trainer files and the environment that names them
+    // $MIRELIGHT names another build of the command to compare, an older one say.
+    const std::string command = qEnvironmentVariable("MIRELIGHT", QStringLiteral(MIRELIGHT)).toStdString();
+    Clock::duration oursTotal{}, theirsTotal{};
+    for (auto _ : state) {
+        Clock::duration ours{}, theirs{};
+        // Alternating which runs first, so that neither always finds the caches the other warmed.
+        const auto runOurs = [&] { return runCommand({command, "translate", page}, ours); };
+        const auto runTheirs = [&] { return runCommand({"xmllint", "--html", page}, theirs); };
+        const bool ok = state.iterations() % 2 ? runOurs() && runTheirs() : runTheirs() && runOurs();
+        if (!ok) state.SkipWithError("a command failed (is xmllint from libxml2-utils installed?)");
+        oursTotal += ours;
+        theirsTotal += theirs;
+        state.SetIterationTime(std::chrono::duration<double>(ours).count());
+    }
+    state.counters["ratio"] = double(oursTotal.count()) / double(std::max<Clock::rep>(theirsTotal.count(), 1));
+    state.counters["xmllint_ms"] = benchmark::Counter(std::chrono::duration<double, std::milli>(theirsTotal).count(),
+                                                      benchmark::Counter::kAvgIterations);
+}
+
+// One benchmark per shared page, named after it.
+const bool kCommandBenchmarks = [] {
+    for (QDirIterator it(QStringLiteral(SHARED_DATA_DIR) + "/html", {"*.html"}); it.hasNext();) {
+        const QString path = it.next();
+        const std::string name = "BM_CommandAgainstXmllint/" + it.fileInfo().completeBaseName().toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), BM_CommandAgainstXmllint, path.toStdString())
+            ->UseManualTime()
+            ->MinTime(2)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 

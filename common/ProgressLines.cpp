@@ -1,7 +1,7 @@
 #include "common/ProgressLines.h"
 
-#include <QRegularExpression>
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace common {
@@ -9,6 +9,25 @@ namespace {
 
 // stderr is one device for the whole process: whether its cursor stands after a progress line.
 bool stderrLineOpen = false;
+
+// Where the first "NN %" (one to three digits, spaces allowed before the sign) starts, and its
+// digit count; -1 when there is none. A hand scan: a regular expression's compilation costs a
+// one-shot command more than all its status texts.
+std::pair<qsizetype, qsizetype> firstPercentage(QStringView text) {
+    const auto digit = [&](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
+    const auto space = [&](qsizetype i) {
+        return i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'));
+    };
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        qsizetype end = start;
+        while (end - start < 3 && digit(end)) ++end;
+        if (end == start) continue;
+        qsizetype sign = end;
+        while (space(sign)) ++sign;
+        if (sign < text.size() && text[sign] == u'%') return {start, end - start};
+    }
+    return {-1, 0};
+}
 
 void writeStderr(const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stderr);
@@ -51,11 +70,10 @@ ProgressLines::ProgressLines(Output output, Writer write, qint64 gapMs) : output
 ProgressLines::~ProgressLines() { end(); }
 
 ProgressLines::Move ProgressLines::classify(const QString& text) {
-    static const QRegularExpression percentage(QStringLiteral("(\\d{1,3})\\s*%"));
-    const QRegularExpressionMatch m = percentage.match(text);
-    if (!m.hasMatch()) return Move::Plain;
-    const QString step = text.left(m.capturedStart());
-    const int percent = m.captured(1).toInt();
+    const auto [start, digits] = firstPercentage(text);
+    if (start < 0) return Move::Plain;
+    const QString step = text.left(start);
+    const int percent = QStringView(text).sliced(start, digits).toInt();
     if (step == step_ && percent <= percent_) return Move::Backwards;
     const bool first = step != step_;
     step_ = step;

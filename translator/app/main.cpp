@@ -7,8 +7,8 @@
 #include "common/ProgressLines.h"
 #include "common/TextRules.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,11 +116,12 @@ int search(const QStringList& args) {
 
 }  // namespace
 
+// No application object: nothing here needs one, and making one costs a small page's translation.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return usage();
-    const QString command = args.takeFirst();
+    if (argc < 2) return usage();
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    QStringList args;
+    for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (command == u"translate") return translate(args);
     if (command == u"search") return search(args);
     return usage();

@@ -1,6 +1,5 @@
 #include "HtmlPage.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <QByteArrayView>
 #include <libxml/HTMLtree.h>
@@ -34,21 +33,46 @@ bool hasWords(const xmlChar* text) {
 
 QString fromXml(const xmlChar* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 
+bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The label of the first `charset = "label"` in the page's head. A hand scan, because
+// compiling a regular expression costs a one-shot command more than reading its page.
+QByteArrayView charsetLabel(QByteArrayView head) {
+    static constexpr char kName[] = "charset";
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto labelChar = [](char c) {
+        return isAsciiAlpha(c) || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
+    };
+    const auto nameAt = [&](qsizetype at) {
+        for (qsizetype k = 0; k < qsizetype(sizeof kName) - 1; ++k)
+            if ((head[at + k] | 0x20) != kName[k]) return false;
+        return true;
+    };
+    for (qsizetype at = 0; at + qsizetype(sizeof kName) - 1 <= head.size(); ++at) {
+        if (!nameAt(at)) continue;
+        qsizetype i = at + qsizetype(sizeof kName) - 1;
+        while (i < head.size() && space(head[i])) ++i;
+        if (i == head.size() || head[i] != '=') continue;
+        for (++i; i < head.size() && space(head[i]);) ++i;
+        if (i < head.size() && (head[i] == '"' || head[i] == '\'')) ++i;
+        const qsizetype begin = i;
+        while (i < head.size() && labelChar(head[i])) ++i;
+        if (i > begin) return head.sliced(begin, i - begin);
+    }
+    return {};
+}
+
 // libxml2 cuts a page labelled gbk or gb2312 at the first four-byte sequence; GB18030 is a
 // superset that browsers use for those labels. An unlabelled page is UTF-8 when it decodes as such.
 const char* encodingFor(QByteArrayView html) {
-    static const QRegularExpression label(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_:.-]+)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QString head = QString::fromLatin1(html.first(std::min<qsizetype>(html.size(), 4096)));
-    const auto match = label.match(head);
-    if (match.hasMatch()) {
+    const QByteArrayView label = charsetLabel(html.first(std::min<qsizetype>(html.size(), 4096)));
+    if (!label.isEmpty()) {
         static const QStringList gbFamily = {"gbk", "gb2312", "gb_2312-80", "x-gbk", "gb18030", "cp936", "euc-cn"};
-        return gbFamily.contains(match.captured(1).toLower()) ? "GB18030" : nullptr;
+        return gbFamily.contains(QString::fromLatin1(label).toLower()) ? "GB18030" : nullptr;
     }
     return html.isValidUtf8() ? "UTF-8" : nullptr;
 }
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isTagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 // libxml2's HTML parser reads some junk as markup where a browser reads a comment or text

@@ -1,10 +1,16 @@
 #include "WordFileCache.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +29,7 @@ bool operator==(const Stamp& a, const Stamp& b) {
 
 struct Entry {
     Stamp stamp;
-    QByteArray data;
+    WordRecords records;
 };
 
 // A write within one clock tick of a read can leave the same stamp on new content, so a file
@@ -35,16 +41,56 @@ bool settled(const timespec& modified, const timespec& readStart) {
 QMutex mutex;
 QHash<QString, Entry> entries;
 
-std::optional<QByteArray> readFile(const QString& path) {
+class Descriptor {
+public:
+    explicit Descriptor(const QString& path)
+        : fd_(path.isEmpty() ? -1 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Anything but a regular file (a pipe, say) is read as it comes.
+std::optional<WordRecords> readFile(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    auto kept = std::make_shared<const QByteArray>(file.readAll());
+    return WordRecords{{kept, kept->constData()}, kept->size()};
+}
+
+// The whole file in one read, into memory given huge pages where the system allows: a page
+// translation bisects these files thousands of times, and with 4 KB pages nearly every probe
+// costs a TLB miss (dearest under virtualisation), so a mapping of the file, though it copies
+// nothing, ends up slower.
+std::optional<WordRecords> readInto(int fd, off_t size) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t length = (size_t(size) + kHuge - 1) / kHuge * kHuge + kHuge;  // room to align
+    void* region = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) return std::nullopt;
+    std::shared_ptr<char> buffer(static_cast<char*>(region), [length](char* p) { ::munmap(p, length); });
+    char* const at = buffer.get() + (kHuge - reinterpret_cast<uintptr_t>(buffer.get()) % kHuge) % kHuge;
+    if (size_t(size) >= kHuge / 2) ::madvise(at, length - kHuge, MADV_HUGEPAGE);
+    for (size_t done = 0; done < size_t(size);) {
+        const ssize_t n = ::pread(fd, at + done, size_t(size) - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return WordRecords{{buffer, at}, qsizetype(done)};  // cut short since the stat
+        done += size_t(n);
+    }
+    return WordRecords{{buffer, at}, qsizetype(size)};
 }
 
 // The whole file, kept or read now.
-std::optional<QByteArray> readWhole(const QString& path) {
+std::optional<WordRecords> readWhole(const QString& path) {
+    const Descriptor fd(path);
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         const QMutexLocker lock(&mutex);
         entries.remove(path);
         return readFile(path);
@@ -52,21 +98,22 @@ std::optional<QByteArray> readWhole(const QString& path) {
     const Stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     {
         const QMutexLocker lock(&mutex);
-        if (const auto kept = entries.constFind(path); kept != entries.cend() && kept->stamp == stamp) return kept->data;
+        if (const auto kept = entries.constFind(path); kept != entries.cend() && kept->stamp == stamp)
+            return kept->records;
     }
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    std::optional<QByteArray> data = readFile(path);
+    std::optional<WordRecords> records = readInto(fd.get(), stamp.size);
     const QMutexLocker lock(&mutex);
-    if (data && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *data});
+    if (records && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *records});
     else entries.remove(path);
-    return data;
+    return records;
 }
 
 }  // namespace
 
-std::optional<QByteArray> WordFileCache::readRecords(const QString& path, int recordSize) {
-    std::optional<QByteArray> data = readWhole(path);
-    if (data) data->truncate(data->size() / recordSize * recordSize);
-    return data;
+std::optional<WordRecords> WordFileCache::readRecords(const QString& path, int recordSize) {
+    std::optional<WordRecords> records = readWhole(path);
+    if (records) records->length = records->length / recordSize * recordSize;
+    return records;
 }

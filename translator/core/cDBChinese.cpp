@@ -16,14 +16,14 @@ void cDBChinese::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kMeaningRecord));
     if (records == count_) return;
-    std::optional<QByteArray> data = WordFileCache::readRecords(path_, orvo::kMeaningRecord);
+    std::optional<WordRecords> data = WordFileCache::readRecords(path_, orvo::kMeaningRecord);
     if (!data) return;  // the previous table stays
     data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kMeaningRecord);
 }
 
 void cDBChinese::DestroyAllWord() {
-    data_.clear();
+    data_ = {};
     count_ = 0;
 }
 

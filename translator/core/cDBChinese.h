@@ -1,8 +1,8 @@
 #pragma once
 // The meaning file held in memory: 74-byte records in ascending id order, id n at position n.
+#include "WordFileCache.h"
 #include "cWordChinese.h"
 
-#include <QByteArray>
 #include <QString>
 
 class cDBChinese {
@@ -26,6 +26,6 @@ private:
     qint32 idAt(qint32 position) const;
 
     QString path_;
-    QByteArray data_;
+    WordRecords data_;
     qint32 count_ = 0;
 };

@@ -17,7 +17,7 @@ void cDBEnglish::LoadAllWord() {
     if (path_.isEmpty() || !info.isFile()) return;
     const auto records = static_cast<qint32>(std::nearbyint(double(info.size()) / orvo::kWordRecord));
     if (records == count_) return;
-    std::optional<QByteArray> data = WordFileCache::readRecords(path_, orvo::kWordRecord);
+    std::optional<WordRecords> data = WordFileCache::readRecords(path_, orvo::kWordRecord);
     if (!data) return;  // the previous table stays
     data_ = std::move(*data);
     count_ = static_cast<qint32>(data_.size() / orvo::kWordRecord);
@@ -25,26 +25,30 @@ void cDBEnglish::LoadAllWord() {
 }
 
 void cDBEnglish::DestroyAllWord() {
-    data_.clear();
+    data_ = {};
     count_ = 0;
     partition_ = {};
 }
 
 // The shipped table of letter ranges fits one file only; ours follows whatever file is loaded.
+// The words of one letter lie between that letter and the next in the file's order, so two
+// bisections per letter find them without reading the whole file.
 void cDBEnglish::computePartition() {
-    for (auto& range : partition_) range = {1, 0};
-    for (qint32 i = 0; i < count_; ++i) {
-        // The first character that is neither padding nor NUL decides; letters are single bytes.
-        const char* at = data_.constData() + qsizetype(i) * orvo::kWordRecord + 4;
-        int k = 0;
-        while (k < orvo::kWordText && (at[k] == ' ' || at[k] == '\0')) ++k;
-        if (k == orvo::kWordText) continue;
-        const char16_t first = common::lowerUnit(static_cast<unsigned char>(at[k]));
-        if (first < u'a' || first > u'z') continue;
-        auto& range = partition_[first - u'a'];
-        if (range[0] > range[1]) range[0] = i;
-        range[1] = i;
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
+        const char16_t next = letter + 1;
+        const qint32 first = firstNotBelow(0, count_, QStringView(&letter, 1));
+        const qint32 end = firstNotBelow(first, count_, QStringView(&next, 1));
+        partition_[letter - u'a'] = first < end ? std::array<qint32, 2>{first, end - 1} : std::array<qint32, 2>{1, 0};
     }
+}
+
+qint32 cDBEnglish::firstNotBelow(qint32 from, qint32 end, QStringView word) const {
+    while (from < end) {
+        const qint32 mid = from + (end - from) / 2;
+        if (compareWordAt(mid, word) < 0) from = mid + 1;
+        else end = mid;
+    }
+    return from;
 }
 
 QString cDBEnglish::lowerWordAt(qint32 position) const {
@@ -53,7 +57,19 @@ QString cDBEnglish::lowerWordAt(qint32 position) const {
 }
 
 int cDBEnglish::compareWordAt(qint32 position, QStringView word) const {
-    const auto ascii = orvo::asciiText(data_.constData() + qsizetype(position) * orvo::kWordRecord + 4, orvo::kWordText);
+    const char* field = data_.constData() + qsizetype(position) * orvo::kWordRecord + 4;
+    // Most probes of a bisection differ within the first letters. A difference after plain ASCII
+    // letters (no space, NUL or code-page byte) is the same in every reading of the field, so
+    // it decides without trimming the padding first; callers look only at the sign.
+    int start = 0;
+    while (start < orvo::kWordText && field[start] == ' ') ++start;
+    for (qsizetype i = 0; i < word.size() && start + i < orvo::kWordText; ++i) {
+        const auto c = static_cast<unsigned char>(field[start + i]);
+        if (c == ' ' || c == '\0' || c >= 0x80) break;
+        const int difference = int(common::lowerUnit(c)) - int(word[i].unicode());
+        if (difference != 0) return difference;
+    }
+    const auto ascii = orvo::asciiText(field, orvo::kWordText);
     if (!ascii) return lowerWordAt(position).compare(word);
     const qsizetype length = std::min(qsizetype(ascii->size()), word.size());
     for (qsizetype i = 0; i < length; ++i) {
@@ -98,13 +114,8 @@ std::vector<cWordEnglish> cDBEnglish::FindInTable(const QString& spEngWord, Matc
     if (epEnum == MatchMode::Exact) {
         // The file is sorted by the plain comparison, so the walk that stops at the first larger
         // word not beginning with the search word finds exactly the equal run after a bisection.
-        qint32 lo = from, hi = to + 1;
-        while (lo < hi) {
-            const qint32 mid = lo + (hi - lo) / 2;
-            if (compareWordAt(mid, spEngWord) < 0) lo = mid + 1;
-            else hi = mid;
-        }
-        for (qint32 i = lo; i <= to && compareWordAt(i, spEngWord) == 0; ++i) found.push_back(recordAt(i));
+        for (qint32 i = firstNotBelow(from, to + 1, spEngWord); i <= to && compareWordAt(i, spEngWord) == 0; ++i)
+            found.push_back(recordAt(i));
         return found;
     }
     for (qint32 i = from; i <= to; ++i) {

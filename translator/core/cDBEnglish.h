@@ -1,8 +1,8 @@
 #pragma once
 // The word file held in memory: 62-byte records sorted by the lower-cased word.
+#include "WordFileCache.h"
 #include "cWordEnglish.h"
 
-#include <QByteArray>
 #include <QString>
 #include <array>
 #include <vector>
@@ -33,14 +33,16 @@ public:
 
 private:
     QString lowerWordAt(qint32 position) const;
-    // lowerWordAt(position) compared with `word` as strings compare, without making the string
-    // for an ASCII record: the exact search compares a dozen records per word.
+    // The sign of lowerWordAt(position) compared with `word` as strings compare, without making
+    // the string for an ASCII record: the exact search compares a dozen records per word.
     int compareWordAt(qint32 position, QStringView word) const;
+    // The first position from `from` up to `end` whose word is not below `word`.
+    qint32 firstNotBelow(qint32 from, qint32 end, QStringView word) const;
     cWordEnglish recordAt(qint32 position) const;
     void computePartition();
 
     QString path_;
-    QByteArray data_;
+    WordRecords data_;
     qint32 count_ = 0;
     // First and last position per letter, computed from the file; first > last when absent.
     std::array<std::array<qint32, 2>, 26> partition_{};

@@ -6,22 +6,28 @@
 
 #include <algorithm>
 
+// A missing or unreadable file gives an empty table, which matches no key.
+const WordRecords& cWordSearch::IndexTable::records() const {
+    if (!data) data = WordFileCache::readRecords(path, orvo::kIndexRecord).value_or(WordRecords{});
+    return *data;
+}
+
 qint32 cWordSearch::IndexTable::highest() const {
-    return static_cast<qint32>(data.size() / orvo::kIndexRecord) - 1;
+    return static_cast<qint32>(records().size() / orvo::kIndexRecord) - 1;
 }
 
 cWordIndex cWordSearch::IndexTable::at(qint32 position) const {
-    const char* p = data.constData() + qsizetype(position) * orvo::kIndexRecord;
+    const char* p = records().constData() + qsizetype(position) * orvo::kIndexRecord;
     return {orvo::readInt(p), orvo::readInt(p + 4), orvo::readInt(p + 8)};
 }
 
 qint32 cWordSearch::IndexTable::wordId(qint32 position) const {
-    return orvo::readInt(data.constData() + qsizetype(position) * orvo::kIndexRecord + 4);
+    return orvo::readInt(records().constData() + qsizetype(position) * orvo::kIndexRecord + 4);
 }
 
-// A missing or unreadable file gives an empty table, which matches no key.
-void cWordSearch::IndexTable::load(const QString& path) {
-    if (std::optional<QByteArray> read = WordFileCache::readRecords(path, orvo::kIndexRecord)) data = std::move(*read);
+void cWordSearch::IndexTable::load(const QString& file) {
+    path = file;
+    data.reset();
     loaded = true;
 }
 

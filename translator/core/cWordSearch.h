@@ -1,14 +1,15 @@
 #pragma once
 // Turns an English word into its meanings through the trainer's five word files.
+#include "WordFileCache.h"
 #include "cAWord.h"
 #include "cDBChinese.h"
 #include "cDBEnglish.h"
 #include "cWordIndex.h"
 
-#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cWordSearch {
@@ -44,9 +45,13 @@ public:
     qint32 CWordIndexCount() const { return chinese_.highest(); }
 
 private:
+    // Read on first use: the search needs only the word index, and reading the other two costs
+    // a one-shot command more than its searches.
     struct IndexTable {
-        QByteArray data;
+        QString path;
+        mutable std::optional<WordRecords> data;
         bool loaded = false;
+        const WordRecords& records() const;
         qint32 highest() const;
         cWordIndex at(qint32 position) const;
         qint32 wordId(qint32 position) const;

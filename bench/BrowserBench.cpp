@@ -3,9 +3,12 @@
 // the window on the offscreen platform:
 // - an exact search shown in the report, the result tree and the word grid, beside the same
 //   lookup by the reader's client alone (the floor: what the dictionary itself costs);
-// - prefix "a": until the window answers again with the first screen of every view, and until
-//   the report (at most its 2000 entries) and the grid hold the whole list, beside the
-//   dictionary's answer alone;
+// - prefix "a": until the window answers again and has painted the first screen of every
+//   view (report, tree, grid), and until the report (at most its 2000 entries) and the grid
+//   hold the whole list, the rest read between events; each beside the peer, the dictionary's
+//   whole answer alone (the reader's client, its own connection, no window, one blocking
+//   search), timed in the same run: "vs_lookup" is the browser's time over the peer's. The
+//   whole-list case also reports the longest the window went without answering events;
 // - a weight raised in the browser and the reader's next lookup that shows it, beside that
 //   lookup alone.
 //   build/bin/browser_bench
@@ -64,7 +67,19 @@ struct Browser {
         window->toolAction(QLatin1String(match))->setChecked(true);
         window->searchBox()->setText(text);
         window->Search();
-        QCoreApplication::processEvents();  // the first paint of what the search put up
+        window->repaint();  // the first paint of what the search put up
+    }
+    // Lets the window read the rest of the result as it does between events; the longest
+    // pass of the event loop, in ms.
+    double readRest() {
+        QElapsedTimer pass;
+        double longest = 0;
+        while (window->searchPending()) {
+            pass.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+        }
+        return longest;
     }
     QString readerFirstMeaning(const QString& word) {
         auto result = reader->Search(word, 1, 0, 0);
@@ -105,42 +120,75 @@ void BM_ExactSearchInAllThreeViews(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactSearchInAllThreeViews)->Unit(benchmark::kMillisecond);
 
-// The floor of the two below: the dictionary's answer to prefix "a" alone (server query, rows
-// and texts over the bus), by the reader's client, no window.
+// The peer: the dictionary's whole answer to prefix "a" (server query, rows and texts over the
+// bus) by the reader's client alone, no window. Its mean is what the two below are set against.
+double prefixPeerMs = 0;
+
+double peerPrefixA() {
+    auto result = browser->reader->Search(QStringLiteral("a"), 1, 1, 0);
+    benchmark::DoNotOptimize(result);
+    return result ? result->Count() : 0;
+}
+
 void BM_PrefixA_LookupAlone(benchmark::State& state) {
     if (!usable(state)) return;
-    for (auto _ : state) {
-        auto result = browser->reader->Search(QStringLiteral("a"), 1, 1, 0);
-        state.counters["pairs"] = result ? result->Count() : 0;
-    }
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) state.counters["pairs"] = peerPrefixA();
+    prefixPeerMs = timer.nsecsElapsed() / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_PrefixA_LookupAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The peer's time when its own benchmark was left out of the run.
+double peerMs() {
+    if (prefixPeerMs > 0) return prefixPeerMs;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) peerPrefixA();
+    return prefixPeerMs = timer.nsecsElapsed() / 1e6 / 3;
+}
+
 void BM_PrefixA_FirstScreen(benchmark::State& state) {
     if (!usable(state)) return;
+    const double peer = peerMs();
     browser->window->toolAction(QStringLiteral("searchfillgrid"))->setChecked(true);
     browser->window->toolAction(QStringLiteral("searchfillweb"))->setChecked(true);
+    QElapsedTimer timer;
+    double timed = 0;
     for (auto _ : state) {
+        timer.start();
         browser->search(QStringLiteral("a"), "leftinclude");
+        timed += timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
         state.counters["words"] = browser->window->resultTree()->topLevelItemCount();
-        state.counters["pairs"] = browser->window->currentResult()->Count();
+        state.counters["grid_rows"] = browser->window->gridModel()->rowCount();
+        browser->readRest();
         browser->window->report()->loadPage(QStringLiteral("Blank.htm"));  // the rest is not written
         state.ResumeTiming();
     }
+    state.counters["vs_lookup"] = timed / double(state.iterations()) / peer;
 }
 BENCHMARK(BM_PrefixA_FirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PrefixA_WholeList(benchmark::State& state) {
     if (!usable(state)) return;
+    const double peer = peerMs();
     browser->window->toolAction(QStringLiteral("searchfillgrid"))->setChecked(true);
     browser->window->toolAction(QStringLiteral("searchfillweb"))->setChecked(true);
+    QElapsedTimer timer;
+    double timed = 0, longest = 0;
     for (auto _ : state) {
+        timer.start();
         browser->search(QStringLiteral("a"), "leftinclude");
+        longest = std::max(longest, browser->readRest());
         browser->window->gridModel()->fetchAll();
         browser->window->report()->finishList();
+        timed += timer.nsecsElapsed() / 1e6;
         state.counters["rows"] = browser->window->gridModel()->rowCount();
+        state.counters["pairs"] = browser->window->currentResult()->Count();
     }
+    state.counters["vs_lookup"] = timed / double(state.iterations()) / peer;
+    state.counters["longest_block_ms"] = longest;
 }
 BENCHMARK(BM_PrefixA_WholeList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -151,6 +199,7 @@ void BM_PrefixA_WholeGridOnly(benchmark::State& state) {
     browser->window->toolAction(QStringLiteral("searchfillweb"))->setChecked(false);
     for (auto _ : state) {
         browser->search(QStringLiteral("a"), "leftinclude");
+        browser->readRest();
         browser->window->gridModel()->fetchAll();
     }
     browser->window->toolAction(QStringLiteral("searchfillweb"))->setChecked(true);

@@ -21,6 +21,7 @@ ReportBrowser::ReportBrowser(const QString& webFolder, QWidget* parent) : QTextB
 void ReportBrowser::loadPage(const QString& name) {
     slices_.stop();
     feed_.reset();
+    pending_ = QTextCursor();
     const QString path = webFolder_ + u'/' + name;
     if (QFileInfo(path).isFile()) {
         const QUrl url = QUrl::fromLocalFile(path);
@@ -40,9 +41,18 @@ void ReportBrowser::append(const QString& html) {
     end.insertHtml(html);
 }
 
-void ReportBrowser::writeReport(const QString& html, bool freshPage) {
+void ReportBrowser::writeReport(const QString& html, bool freshPage, const QString& pending) {
     if (freshPage) loadPage(QStringLiteral("Blank.htm"));
     append(html);
+    // Found from the end: the user's own text earlier in the report may hold the same text.
+    pending_ = pending.isEmpty() ? QTextCursor()
+                                 : document()->find(pending, document()->characterCount(), QTextDocument::FindBackward);
+}
+
+void ReportBrowser::settle(const QString& value) {
+    // The cursor's format is that of the text it replaces.
+    if (!pending_.isNull() && pending_.hasSelection()) pending_.insertText(value);
+    pending_ = QTextCursor();
 }
 
 void ReportBrowser::writeList(std::shared_ptr<clsWordCollection> list) {
@@ -53,13 +63,19 @@ void ReportBrowser::writeList(std::shared_ptr<clsWordCollection> list) {
     writeSlice(FirstSlice);
 }
 
+void ReportBrowser::listGrew() {
+    if (feed_) slices_.start();
+}
+
 void ReportBrowser::writeSlice(int entries) {
     if (!feed_) return;
     QString html;
+    const qint32 before = feed_->taken();
     for (const WordListRow& row : feed_->next(std::min(entries, MaxEntries - written_)))
         html += WordListFeed::reportEntry(row);
-    written_ = std::min(MaxEntries, written_ + entries);
-    if (written_ >= MaxEntries && !feed_->atEnd())
+    written_ += feed_->taken() - before;
+    // The note needs the whole list's number: it waits until the list is read.
+    if (written_ >= MaxEntries && !feed_->atEnd() && feed_->complete())
         html += QStringLiteral("<HR><p>%1</p>")
                     .arg(QStringLiteral("共 %1 个单词, 报告只列出前 %2 个; 全部单词见 WORD LIST 表格.")
                              .arg(feed_->total())
@@ -70,9 +86,11 @@ void ReportBrowser::writeSlice(int entries) {
         append(html);
         verticalScrollBar()->setValue(at);
     }
-    if (!feed_->atEnd() && written_ < MaxEntries) {
+    if (!feed_->complete() || (!feed_->atEnd() && written_ < MaxEntries)) {
         emit status(QStringLiteral("Refsh %1% ...").arg(feed_->percent()));
-        slices_.start();
+        // A list still being read goes on when it grows (listGrew).
+        if (!feed_->atEnd() && written_ < MaxEntries) slices_.start();
+        else slices_.stop();
         return;
     }
     slices_.stop();

@@ -5,6 +5,7 @@
 #include "browser/WordListFeed.h"
 
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -22,11 +23,16 @@ public:
 
     // A page of the Web/ folder; a note in its place when the file is missing.
     void loadPage(const QString& name);
-    // Appends markup to the page shown, or to a fresh "Blank.htm".
-    void writeReport(const QString& html, bool freshPage);
+    // Appends markup to the page shown, or to a fresh "Blank.htm". The last `pending` text of
+    // it stands for a value still to come (see settle).
+    void writeReport(const QString& html, bool freshPage, const QString& pending = {});
+    // Puts the value in place of the report's pending text.
+    void settle(const QString& value);
     // Appends the entries of a word list after the report.
     void writeList(std::shared_ptr<clsWordCollection> list);
     bool listPending() const { return feed_.has_value(); }
+    // The list being written was read further: its next entries follow.
+    void listGrew();
     void finishList();
     // Whatever the view shows, as plain text (for tests and the clipboard).
     QString shownText() const { return toPlainText(); }
@@ -44,4 +50,5 @@ private:
     std::optional<WordListFeed> feed_;
     int written_ = 0;
     QTimer slices_;
+    QTextCursor pending_;
 };

@@ -1,6 +1,7 @@
 #include "browser/ResultTree.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,19 +17,31 @@ ResultTree::ResultTree(QWidget* parent) : QTreeWidget(parent) {
 // same stamp would otherwise leave the tree empty.
 void ResultTree::clearResult() {
     clear();
+    result_.reset();
+    nextRoot_ = 1;
+    handled_ = 0;
     keys_.clear();
     builtFrom_.clear();
     lastClicked_ = nullptr;
 }
 
 void ResultTree::rebuild(std::shared_ptr<clsWordCollection> result) {
-    if (!result || result->DistinctCount() < 1 || result->Count() < 1 || result->Key() == builtFrom_) return;
+    // A result still being read may find its pairings later.
+    if (!result || result->DistinctCount() < 1 || (result->Loaded() && result->Count() < 1) ||
+        result->Key() == builtFrom_)
+        return;
     clearResult();
     result_ = std::move(result);
     result_->MoveFirst();
+    builtFrom_ = result_->Key();
+    addRoots();
+}
+
+void ResultTree::addRoots() {
+    if (!result_) return;
     QList<QTreeWidgetItem*> roots;
-    int handled = 0;
-    for (qint32 i = 1; i <= result_->DistinctCount(); ++i) {
+    const qint32 ready = result_->DistinctReady();
+    for (qint32 i = nextRoot_; i <= ready; ++i) {
         const QString word = result_->DistinctWord(i);
         if (word.isEmpty()) continue;
         const QString key = u'_' + QString::number(i);
@@ -39,13 +52,13 @@ void ResultTree::rebuild(std::shared_ptr<clsWordCollection> result) {
         root->setData(0, KeyRole, key);
         auto* placeholder = new QTreeWidgetItem(root);
         placeholder->setData(0, TagRole, Placeholder);
-        placeholder->setData(0, KeyRole, key + QStringLiteral("_NULL_") + QString::number(handled));
+        placeholder->setData(0, KeyRole, key + QStringLiteral("_NULL_") + QString::number(handled_));
         roots << root;
-        ++handled;
+        ++handled_;
     }
+    nextRoot_ = std::max(nextRoot_, ready + 1);
     // All roots in one insertion: one layout instead of one per word.
     addTopLevelItems(roots);
-    builtFrom_ = result_->Key();
 }
 
 void ResultTree::expandRoot(QTreeWidgetItem* root) {
@@ -57,6 +70,7 @@ void ResultTree::expandRoot(QTreeWidgetItem* root) {
     if (first->data(0, TagRole).toString() == Placeholder) {
         keys_.remove(first->data(0, KeyRole).toString());
         delete first;
+        if (result_ && !result_->Loaded()) emit wholeResultNeeded();
         if (result_) {
             result_->OnlyThisWord(root->data(0, TagRole).toInt());
             addMappings(root);

@@ -18,6 +18,8 @@ public:
 
     // Rebuilds from `result` when it is not the one the tree was built from.
     void rebuild(std::shared_ptr<clsWordCollection> result);
+    // Adds the roots of the result's words read since (a result read a batch at a time).
+    void addRoots();
     void clearResult();
     QString builtFrom() const { return builtFrom_; }
     void setUnique(bool unique) { unique_ = unique; }
@@ -28,6 +30,7 @@ signals:
     void status(const QString& text);
     void mappingChosen(QTreeWidgetItem* child);                         // shows its report
     void weightMenuAsked(QTreeWidgetItem* child, const QPoint& global);  // right button
+    void wholeResultNeeded();  // a root opens while its result is still being read
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -39,6 +42,8 @@ private:
     std::shared_ptr<clsWordCollection> result_;
     QString builtFrom_;
     QSet<QString> keys_;
+    qint32 nextRoot_ = 1;  // the result's next word to become a root
+    int handled_ = 0;
     bool unique_ = true;
     bool expanding_ = false;
     QTreeWidgetItem* lastClicked_ = nullptr;

@@ -41,6 +41,10 @@ void WordGridModel::fetchMore(const QModelIndex& parent) {
     append(more);
 }
 
+void WordGridModel::listGrew() {
+    if (rows_.size() < Batch) fetchMore({});
+}
+
 void WordGridModel::fetchAll() {
     if (feed_ && !feed_->atEnd()) append(feed_->rest());
 }

@@ -22,6 +22,8 @@ public:
     void setList(std::shared_ptr<clsWordCollection> list);
     // Takes every row still to come.
     void fetchAll();
+    // The list grew (it was still being read): a grid short of its first rows takes them.
+    void listGrew();
     const std::shared_ptr<clsWordCollection>& list() const { return list_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -4,14 +4,13 @@
 #include <cmath>
 
 WordListFeed::WordListFeed(std::shared_ptr<clsWordCollection> list) : list_(std::move(list)) {
-    if (!list_) return;
-    total_ = list_->LessonEnglishWordCount();
-    list_->MoveFirst();
+    if (list_) list_->MoveFirst();
 }
 
 int WordListFeed::percent() const {
-    if (total_ <= 0) return 100;
-    return int(std::lround(double(std::min(next_ - 1, total_)) / total_ * 100));
+    const qint32 all = total();
+    if (all <= 0) return 100;
+    return int(std::lround(double(std::min(next_ - 1, all)) / all * 100));
 }
 
 QList<WordListRow> WordListFeed::next(int items) {

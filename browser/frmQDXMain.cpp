@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,6 +139,10 @@ frmQDXMain::frmQDXMain(Quenscope& program, const QString& settingsPath, QWidget*
     setFont(chineseFont(font()));
     buildToolBars();
     buildPanes();
+    batches_ = new QTimer(this);
+    batches_->setInterval(0);
+    connect(batches_, &QTimer::timeout, this, [this] { readBatch(laterBatch_); });
+    connect(TreeA, &ResultTree::wholeResultNeeded, this, &frmQDXMain::completeSearch);
 
     statusDisplay_ = std::make_unique<StatusBarDisplay>(statusBar(), 4, false);
     statusDisplay_->setPanelText(1, QStringLiteral("Quenford Dictionary"));
@@ -420,28 +425,76 @@ void frmQDXMain::Search() {
     if (!text.isEmpty() && ensureDictionary()) {
         const int language = languageCode(text);
         TreeA->clearResult();
+        // A result still being read is dropped whole: no view keeps a part of it.
+        if (searchPending()) {
+            batches_->stop();
+            if (grid_->list() == current_) ResetGrid();
+            current_.reset();
+        }
         status(QStringLiteral("Search Data Now ..."));
         const int match = matchCode();
         actions_.value(QLatin1String(kMatchKeys[match]))->setChecked(true);
         search_->remember(text);
-        std::unique_ptr<clsWordCollection> result = program_.search().Search(text, language, match, 0);
+        std::unique_ptr<clsWordCollection> result = program_.search().BeginSearch(text, language, match, 0);
+        if (result) result->LoadBatch(firstBatch_);
         if (program_.serverLost()) {
             // The answers of a server that went away are empty, not a result: say so instead.
             status(QStringLiteral("词典服务程序已断开, 下次查询时重新连接."));
         } else if (result) {
             current_ = std::move(result);
             RefreshResults(true);
-            searched = true;
+            searched = current_->Loaded();
+            if (!searched) {
+                batches_->start();
+                status(QStringLiteral("Search Data Now ..."));
+            }
         }
     }
     if (searched || text.isEmpty()) status(QStringLiteral("Search And Refsh Ok."));
     QApplication::restoreOverrideCursor();
 }
 
+bool frmQDXMain::searchPending() const { return current_ && !current_->Loaded(); }
+
+void frmQDXMain::setSearchBatches(int first, int later) {
+    firstBatch_ = std::max(1, first);
+    laterBatch_ = std::max(1, later);
+}
+
+void frmQDXMain::readBatch(int words) {
+    if (!searchPending()) return batches_->stop();
+    current_->LoadBatch(words);
+    if (program_.serverLost()) {
+        batches_->stop();
+        status(QStringLiteral("词典服务程序已断开, 下次查询时重新连接."));
+        return;
+    }
+    TreeA->addRoots();
+    if (grid_->list() == current_) grid_->listGrew();
+    myWeb->listGrew();
+    if (current_->Loaded()) {
+        batches_->stop();
+        finishSearch();
+        status(QStringLiteral("Search And Refsh Ok."));
+    }
+}
+
+void frmQDXMain::completeSearch() {
+    while (searchPending() && !program_.serverLost()) readBatch(current_->DistinctCount());
+}
+
+// What only the whole result can give: the number of pairings, the order chosen for the grid.
+void frmQDXMain::finishSearch() {
+    myWeb->settle(QString::number(current_->Count()));
+    if (current_->Count() < 1) TreeA->clearResult();
+    if (grid_->list() == current_ && (combSort->currentIndex() != 0 || descending_->isChecked())) SortGrid();
+}
+
 void frmQDXMain::RefreshResults(bool rebuildTree) {
     status(QStringLiteral("Refsh Data Now ..."));
     if (current_) {
-        myWeb->writeReport(current_->QueryReportForHTML(), true);
+        myWeb->writeReport(current_->QueryReportForHTML(), true,
+                           current_->Loaded() ? QString() : clsWordCollection::PendingCount);
         if (rebuildTree) TreeA->rebuild(current_);
         const bool fillGrid = actions_.value(QStringLiteral("searchfillgrid"))->isChecked();
         const bool fillWeb = actions_.value(QStringLiteral("searchfillweb"))->isChecked();
@@ -457,8 +510,8 @@ void frmQDXMain::FillList(const std::shared_ptr<clsWordCollection>& list, bool f
     status(QStringLiteral("Fill Result Now ..."));
     if (fillGrid) {
         grid_->setList(list);
-        // The order chosen stays: a new list comes in that order.
-        if (combSort->currentIndex() != 0 || descending_->isChecked()) SortGrid();
+        // The order chosen stays: a new list comes in that order (once it is read whole).
+        if (list->Loaded() && (combSort->currentIndex() != 0 || descending_->isChecked())) SortGrid();
     }
     if (fillWeb) myWeb->writeList(list);
     if (!myWeb->listPending()) status(QString());
@@ -466,6 +519,7 @@ void frmQDXMain::FillList(const std::shared_ptr<clsWordCollection>& list, bool f
 
 void frmQDXMain::SortGrid() {
     if (!grid_) return;
+    if (grid_->list() == current_) completeSearch();
     grid_->sort(combSort->currentIndex(), descending_->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
     GridA->horizontalHeader()->setSortIndicatorShown(true);
     GridA->horizontalHeader()->setSortIndicator(combSort->currentIndex(),
@@ -531,6 +585,7 @@ bool frmQDXMain::WeightPair(int step, const QString& meaning, const QString& eng
 
 void frmQDXMain::WeightAll(int step) {
     if (!ensureDictionary()) return;
+    if (grid_->list() == current_) completeSearch();
     grid_->fetchAll();
     QList<WordWeights::Pair> pairs;
     for (int r = 0; r < grid_->rowCount(); ++r)

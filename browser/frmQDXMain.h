@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QTableView;
 class QToolBar;
 class QTreeWidget;
@@ -33,8 +34,18 @@ public:
     frmQDXMain(Quenscope& program, const QString& settingsPath, QWidget* parent = nullptr);
     ~frmQDXMain() override;
 
-    // The search of the search box's text, as its button runs it.
+    // A search's words read before the window answers again, and in each later pass.
+    static constexpr int FirstBatch = 250;
+    static constexpr int LaterBatch = 2500;
+
+    // The search of the search box's text, as its button runs it. A long result shows its
+    // first part at once; the rest is read between events, the views growing as it comes.
+    // A new search drops the one still being read.
     void Search();
+    bool searchPending() const;
+    // Reads the rest of the result being read now, for what needs all of it.
+    void completeSearch();
+    void setSearchBatches(int first, int later);
     void RefreshResults(bool rebuildTree);
     void ResetGrid();
     void FillList(const std::shared_ptr<clsWordCollection>& list, bool fillGrid, bool fillWeb);
@@ -82,6 +93,8 @@ private:
     void buildToolBars();
     void buildPanes();
     void status(const QString& text);
+    void readBatch(int words);
+    void finishSearch();
     bool ensureDictionary();
     void showGridMenu(const QModelIndex& index, const QPoint& global);
     void showTreeMenu(QTreeWidgetItem* child, const QPoint& global);
@@ -117,5 +130,8 @@ private:
     std::shared_ptr<clsWordCollection> current_;
     qint32 currentLesson_ = 0;
     QSize initialSize_;
+    QTimer* batches_ = nullptr;
+    int firstBatch_ = FirstBatch;
+    int laterBatch_ = LaterBatch;
     bool quitting_ = false;
 };

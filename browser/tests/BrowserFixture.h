@@ -53,6 +53,11 @@ protected:
         window_->searchBox()->setText(text);
         QTest::keyClick(window_->searchBox()->comboBox()->lineEdit(), Qt::Key_Return);
     }
+    // Lets the window read the rest of a result as it does between events.
+    void waitForSearch() {
+        for (int i = 0; i < 2000 && window_->searchPending(); ++i) QTest::qWait(5);
+        ASSERT_FALSE(window_->searchPending());
+    }
     QStringList roots() const {
         QStringList texts;
         for (int i = 0; i < window_->resultTree()->topLevelItemCount(); ++i)

@@ -124,4 +124,11 @@ TEST_F(BrowserFixture, Snapshots) {
     window_->rightTabs()->setCurrentIndex(2);
     QTest::qWait(50);
     EXPECT_TRUE(window_->grab().save(folder + QStringLiteral("/quenscope-setting.png")));
+    // A prefix search's first screen, as it shows while the rest is still read.
+    window_->rightTabs()->setCurrentIndex(0);
+    window_->setSearchBatches(30, 30);
+    search(QStringLiteral("w"), "leftinclude");
+    EXPECT_TRUE(window_->searchPending());
+    EXPECT_TRUE(window_->grab().save(folder + QStringLiteral("/quenscope-prefix.png")));
+    waitForSearch();
 }

@@ -19,6 +19,12 @@ bool RecordCursor::moveLast() { return rs_ && rs_->moveLast(); }
 bool RecordCursor::Eof() const { return !rs_ || rs_->isEOF(); }
 long RecordCursor::CurLine() const { return rs_ ? rs_->AbsolutePosition() : 0; }
 
+void RecordCursor::appendRows(RecordCursor& more) {
+    if (!more.rs_) return;
+    if (rs_) rs_->append(*more.rs_);
+    else rs_ = std::move(more.rs_);
+}
+
 bool RecordCursor::open(const QString& sql) {
     rs_ = db_->GetData(sql);
     return rs_ != nullptr;

@@ -21,6 +21,8 @@ public:
     bool moveLast();
     bool Eof() const;      // true past the last row, and without a result set
     long CurLine() const;  // 1-based; 0 past the end or without a result set
+    // Takes the rows of `more` (read by the same statement over other keys) after these.
+    void appendRows(RecordCursor& more);
 
 protected:
     RecordCursor(MapReader& db, int filterTick) : db_(&db), filterTick_(filterTick) {}

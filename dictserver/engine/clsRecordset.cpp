@@ -48,6 +48,11 @@ QVariant clsRecordset::value(QStringView column) const {
 
 bool clsRecordset::isNull(QStringView column) const { return value(column).isNull(); }
 
+void clsRecordset::append(const clsRecordset& more) {
+    cells_.insert(cells_.end(), more.cells_.begin(), more.cells_.end());
+    setFilter(QString());
+}
+
 bool clsRecordset::setFilter(const QString& expression) {
     const QString trimmed = expression.trimmed();
     std::vector<std::size_t> rows;

@@ -34,6 +34,8 @@ public:
     // (false) and leaves the set as it was.
     QString Filter() const { return filter_; }
     bool setFilter(const QString& expression);
+    // Adds the rows of `more` (a set of the same columns) after these; every row shows again.
+    void append(const clsRecordset& more);
 
 private:
     int columnIndex(QStringView name) const;

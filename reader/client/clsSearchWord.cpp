@@ -76,13 +76,28 @@ int clsSearchWord::Start() {
     return 0;
 }
 
-std::unique_ptr<clsWordCollection> clsSearchWord::Search(const QString& sValue, int LanguageFind, int tSearch,
-                                                          int eSearchMatch) {
+std::optional<QList<qint32>> clsSearchWord::find(const QString& sValue, int LanguageFind, int tSearch, int eSearchMatch) {
     if (!refs_.DictServer) Start();
     tSearch_ = tSearch;
-    if ((LanguageFind != 0 && LanguageFind != 1) || !refs_.DictServer) return nullptr;
+    if ((LanguageFind != 0 && LanguageFind != 1) || !refs_.DictServer) return std::nullopt;
     LibraryObject& library = LanguageFind == 1 ? *refs_.EnglishLib : *refs_.ChineseLib;
-    const QList<qint32> ids = library.Find(sValue, tSearch, eSearchMatch, true).value_or(QList<qint32>());
+    return library.Find(sValue, tSearch, eSearchMatch, true).value_or(QList<qint32>());
+}
+
+std::unique_ptr<clsWordCollection> clsSearchWord::BeginSearch(const QString& sValue, int LanguageFind, int tSearch,
+                                                               int eSearchMatch) {
+    const auto ids = find(sValue, LanguageFind, tSearch, eSearchMatch);
+    if (!ids) return nullptr;
+    auto collection = std::make_unique<clsWordCollection>(refs_);
+    collection->InitForBatches(sValue, *ids, LanguageFind, tSearch);
+    return collection;
+}
+
+std::unique_ptr<clsWordCollection> clsSearchWord::Search(const QString& sValue, int LanguageFind, int tSearch,
+                                                          int eSearchMatch) {
+    const auto found = find(sValue, LanguageFind, tSearch, eSearchMatch);
+    if (!found) return nullptr;
+    const QList<qint32>& ids = *found;
     auto map = std::make_unique<clsEC_Map>(refs_.DictServer->mapData());
     if (!ids.isEmpty()) map->OpenDataBySearch(&ids, LanguageFind);
     auto collection = std::make_unique<clsWordCollection>(refs_);

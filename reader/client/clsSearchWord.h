@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsSearchWord {
 public:
@@ -28,6 +29,9 @@ public:
     int Start();
     // Nothing when LanguageFind is neither 1 (English) nor 0 (Chinese).
     std::unique_ptr<clsWordCollection> Search(const QString& sValue, int LanguageFind, int tSearch, int eSearchMatch);
+    // The same search with only the found words read: its rows and texts come by
+    // clsWordCollection::LoadBatch, so that a window can show the first ones at once.
+    std::unique_ptr<clsWordCollection> BeginSearch(const QString& sValue, int LanguageFind, int tSearch, int eSearchMatch);
     std::unique_ptr<clsWordCollection> EnglishIDOpenChinese(const QList<qint32>& oEFixColl);
     // Connects when needed and gives the server, for the main window's server tools.
     ServerObject* serverTools();
@@ -37,6 +41,8 @@ public:
 
 private:
     void fail(const QString& message);
+    // The found ids of a search; nothing without a server or for an unknown language.
+    std::optional<QList<qint32>> find(const QString& sValue, int LanguageFind, int tSearch, int eSearchMatch);
     bool ready();
 
     Hooks hooks_;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -43,17 +44,73 @@ void clsWordCollection::InitForLesson(std::unique_ptr<MapRows> map) {
     initialise(std::move(map));
 }
 
+void clsWordCollection::InitForBatches(const QString& keyword, const QList<qint32>& ids, int language, int searchType) {
+    keyword_ = keyword;
+    found_ = ids;
+    language_ = language;
+    searchType_ = searchType;
+    map_.reset();
+    chinese_.clear();
+    english_.clear();
+    lessonWords_.clear();
+    lessonEntries_.clear();
+    rowIds_ = ids;
+    if (language == 1) {
+        // The whole answer orders its rows by word id: batches of ascending ids keep that order.
+        std::sort(rowIds_.begin(), rowIds_.end());
+        rowIds_.erase(std::unique(rowIds_.begin(), rowIds_.end()), rowIds_.end());
+    }
+    rowsDone_ = rootsDone_ = 0;
+    rowsTaken_ = 0;
+    loaded_ = ids.isEmpty();
+    stamp();
+}
+
+bool clsWordCollection::LoadBatch(qsizetype ids) {
+    if (loaded_) return true;
+    if (!dict_.DictServer) return loaded_ = true;
+    // The rows of Chinese meanings come unordered from the server: only the whole set keeps
+    // the order of a single answer.
+    const qsizetype take = language_ == 1 ? ids : rowIds_.size();
+    const QList<qint32> batch = rowIds_.mid(rowsDone_, take);
+    rowsDone_ += batch.size();
+    if (!batch.isEmpty()) {
+        auto map = std::make_unique<clsEC_Map>(dict_.DictServer->mapData());
+        map->OpenDataBySearch(&batch, language_);
+        std::unique_ptr<MapRows> more = mapRows(std::move(map));
+        if (map_) map_->cursor().appendRows(more->cursor());
+        else map_ = std::move(more);
+    }
+    const QList<qint32> roots = found_.mid(rootsDone_, take);
+    rootsDone_ += roots.size();
+    takeRows(roots);
+    loaded_ = rowsDone_ >= rowIds_.size() && rootsDone_ >= found_.size();
+    if (map_) map_->cursor().moveFirst();
+    return loaded_;
+}
+
 void clsWordCollection::initialise(std::unique_ptr<MapRows> map) {
     map_ = std::move(map);
     chinese_.clear();
     english_.clear();
     lessonWords_.clear();
     lessonEntries_.clear();
+    rowIds_.clear();
+    loaded_ = true;
+    rowsTaken_ = 0;
+    takeRows(found_);
+    stamp();
+}
+
+void clsWordCollection::takeRows(const QList<qint32>& found) {
+    const long from = rowsTaken_;
     QList<qint32> eids, cids;
-    RecordCursor& rows = map_->cursor();
-    if (rows.Count() > 0) {
+    (language_ == 1 ? eids : cids) = found;
+    RecordCursor* cursor = map_ ? &map_->cursor() : nullptr;
+    if (cursor && cursor->Count() > from) {
+        RecordCursor& rows = *cursor;
         rows.setFilter(QString());
-        for (bool more = rows.moveFirst(); more; more = rows.moveNext()) {
+        for (bool more = rows.GotoLine(from + 1); more; more = rows.moveNext()) {
             const qint32 eid = map_->Eid();
             if (eid > 0) {
                 auto entry = lessonEntries_.find(eid);
@@ -67,10 +124,14 @@ void clsWordCollection::initialise(std::unique_ptr<MapRows> map) {
             cids << map_->Cid();
         }
         rows.moveFirst();
+        rowsTaken_ = rows.Count();
     }
     // Every text the rows can ask for, in two calls instead of one per row.
-    fetchMissing(dict_.EnglishLib.get(), eids + (language_ == 1 ? found_ : QList<qint32>()), english_);
-    fetchMissing(dict_.ChineseLib.get(), cids + (language_ == 0 ? found_ : QList<qint32>()), chinese_);
+    fetchMissing(dict_.EnglishLib.get(), eids, english_);
+    fetchMissing(dict_.ChineseLib.get(), cids, chinese_);
+}
+
+void clsWordCollection::stamp() {
     const QDateTime now = QDateTime::currentDateTime();
     // Year, month, day, hour, second, day: the stamp's own pattern.
     key_ = QStringLiteral("%1-%2-%3 %4:%5:%3")
@@ -203,7 +264,7 @@ QString clsWordCollection::QueryReportForHTML() {
     f += QStringLiteral("   <HR><FONT size=5  color=blue>") + keyword + QStringLiteral("</FONT><br>");
     f += QStringLiteral("<br>Total <FONT  size=5  color=blue> ") + QString::number(DistinctCount()) +
          QStringLiteral("</FONT> for key word <FONT  size=5  color=blue>") + keyword + QStringLiteral("</FONT><br>");
-    f += QStringLiteral("<br>Find Map Word <FONT  size=5  color=blue> ") + QString::number(Count()) +
+    f += QStringLiteral("<br>Find Map Word <FONT  size=5  color=blue> ") + (loaded_ ? QString::number(Count()) : PendingCount) +
          QStringLiteral(" </FONT>");
     QString page = QStringLiteral(
         "<html><head><title>QDX Dictionary</title><meta http-equiv='Content-Type' content='text/html; "

@@ -15,6 +15,17 @@ public:
     void InitForSearch(std::unique_ptr<MapRows> map, const QString& keyword, const QList<qint32>& ids, int language,
                        int searchType);
     void InitForLesson(std::unique_ptr<MapRows> map);
+    // A search answered a batch at a time: the found ids now, their rows and texts by LoadBatch,
+    // in the order the whole answer has (English rows by word id; Chinese ones in one batch).
+    void InitForBatches(const QString& keyword, const QList<qint32>& ids, int language, int searchType);
+    // Reads the rows of up to `ids` further found words and the texts of as many more results;
+    // whether everything is read now.
+    bool LoadBatch(qsizetype ids);
+    bool Loaded() const { return loaded_; }
+    // Results whose text is read: DistinctWord answers these without a call to the server.
+    qint32 DistinctReady() const { return loaded_ ? DistinctCount() : qint32(rootsDone_); }
+    // Stands in a report for the number of pairings until the whole answer is read.
+    static inline const QString PendingCount = QStringLiteral("…");
 
     qint32 Count();
     void MoveFirst();
@@ -42,6 +53,10 @@ public:
 
 private:
     void initialise(std::unique_ptr<MapRows> map);
+    // Reads the rows not read yet into the word list and fetches their texts and those of
+    // `found` in one call per library.
+    void takeRows(const QList<qint32>& found);
+    void stamp();
     QString englishText(qint32 id);
     QString chineseText(qint32 id);
     QString classAbbreviation(qint32 cxa);
@@ -66,4 +81,8 @@ private:
     QString keyword_;
     int searchType_ = 0;
     QString key_ = QStringLiteral("000000000000");
+    QList<qint32> rowIds_;  // found ids in the order of their rows (batched searches)
+    qsizetype rowsDone_ = 0, rootsDone_ = 0;
+    long rowsTaken_ = 0;
+    bool loaded_ = true;
 };

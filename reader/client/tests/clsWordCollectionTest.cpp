@@ -111,3 +111,56 @@ TEST_F(WordCollection, KeyMarksTheInitialisation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a window reads of a collection, in order.
+QStringList readOut(clsWordCollection& c) {
+    QStringList out{c.QueryReportForHTML(), QString::number(c.Count()), QString::number(c.DistinctCount())};
+    for (qint32 i = 1; i <= c.DistinctCount(); ++i) out << c.DistinctWord(i);
+    for (qint32 i = 1; i <= c.Count(); ++i)
+        out << QStringLiteral("%1-%2").arg(c.EnglishGuID(i)).arg(c.ChineseGuid(i));
+    for (qint32 i = 1; i <= c.LessonEnglishWordCount(); ++i)
+        out << c.LessonEnglish(i) + c.LessonChinese(i) + c.LessonPron(i);
+    return out;
+}
+
+class BatchedCollection : public ClientFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(buildSmallWord(dir_.filePath(QStringLiteral("Word"))), QString());
+        search = std::make_unique<clsSearchWord>(hooks());
+        search->Start();
+    }
+    std::unique_ptr<clsSearchWord> search;
+};
+
+}  // namespace
+
+// Read a batch at a time, a search answers exactly as read whole: same rows in the same order,
+// same words, same report; until then the report holds its place for the number of pairings.
+TEST_F(BatchedCollection, AnswersAsTheSearchReadWhole) {
+    const struct {
+        const char* text;
+        int language, match;
+    } cases[] = {{"w", 1, 1}, {"0", 1, 3}, {"f", 1, 2}, {"码头", 0, 0}, {"词", 0, 1}, {"zzz", 1, 1}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto whole = search->Search(text, c.language, c.match, 0);
+        ASSERT_TRUE(whole) << c.text;
+        const QStringList expected = readOut(*whole);
+        for (qsizetype size : {1, 7, 1000}) {
+            auto batched = search->BeginSearch(text, c.language, c.match, 0);
+            ASSERT_TRUE(batched) << c.text;
+            EXPECT_EQ(batched->DistinctCount(), whole->DistinctCount()) << c.text;
+            qint32 ready = 0;
+            while (!batched->LoadBatch(size)) {
+                EXPECT_TRUE(batched->QueryReportForHTML().contains(clsWordCollection::PendingCount)) << c.text;
+                EXPECT_GT(batched->DistinctReady(), ready) << c.text;
+                ready = batched->DistinctReady();
+            }
+            EXPECT_EQ(readOut(*batched), expected) << c.text << " " << size;
+        }
+    }
+    EXPECT_EQ(search->BeginSearch(QStringLiteral("quay"), 2, 0, 0), nullptr);
+}

@@ -1,8 +1,9 @@
 // The dictionary server as its clients meet it, on the full dictionary that set-up builds
-// beside the programs (build/bin/Word): activation, single and batched lookups, a large
-// record set; and, for the same headwords, a local dictd asked over its socket.
+// beside the programs (build/bin/Word): activation to the first answer beside a warm read of
+// the library files (and the server's memory beside their size), single and batched lookups,
+// a large record set; and, for the same headwords, a local dictd asked over its socket.
 //   bench/run-server-bench.sh
-// The peer is dictd from Debian serving a database that dictfmt builds from the same ECDICT
+// For the lookups the peer is dictd from Debian serving a database that dictfmt builds from the same ECDICT
 // headwords and first meaning lines, on the loopback interface; the benchmark's client keeps one
 // connection open, as the bus side keeps one, and speaks the protocol itself (DEFINE, reading
 // the answer to its end), so no process start is timed.
@@ -15,9 +16,11 @@
 #include "dictserver/interface/RowsBlob.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,22 +95,78 @@ Server& server() {
     return s;
 }
 
-void BM_ActivationToReady(benchmark::State& state) {
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Reads the two word library files into fresh memory, as one warm read(2) each: the least that
+// loading the dictionary can cost.
+bool readLibraryFiles() {
+    for (const char* name : {"/Word/language1.lib", "/Word/language2.lib"}) {
+        QFile file(QCoreApplication::applicationDirPath() + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        std::unique_ptr<char[]> bytes(new char[std::size_t(file.size())]);
+        if (file.read(bytes.get(), file.size()) != file.size()) return false;
+        benchmark::DoNotOptimize(bytes.get());
+    }
+    return true;
+}
+
+qint64 libraryFilesSize() {
+    const QString word = QCoreApplication::applicationDirPath() + QStringLiteral("/Word/");
+    return QFileInfo(word + QStringLiteral("language1.lib")).size() + QFileInfo(word + QStringLiteral("language2.lib")).size();
+}
+
+// The resident memory of a process, from /proc.
+qint64 residentBytes(uint pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// From the bus activating the server to its first exact lookup answered (and one in the other
+// library). The peer, timed in turn in the same run: a warm read of the two library files,
+// the page cache already holding them (each round reads them first). "ratio": the medians'
+// quotient. "rss_ratio": the server's resident memory once both libraries answered, over the
+// library files' size.
+void BM_ActivationToFirstAnswer(benchmark::State& state) {
     if (!wordFolderBuilt()) return state.SkipWithError("build/bin/Word is missing: run scripts/setup.sh");
+    std::vector<double> ours, peer;
+    qint64 resident = 0;
     for (auto _ : state) {
-        PrivateBus bus({QStringLiteral("quenvault")});
-        QDBusConnection c = bus.connect(QStringLiteral("activation"));
+        if (!readLibraryFiles()) return state.SkipWithError("cannot read the library files");
         QElapsedTimer t;
         t.start();
+        readLibraryFiles();
+        peer.push_back(t.nsecsElapsed() / 1e6);
+
+        PrivateBus bus({QStringLiteral("quenvault")});
+        QDBusConnection c = bus.connect(QStringLiteral("activation"));
+        t.restart();
         QString error;
         auto s = BusServer::create(c, error);
-        const bool ready = s && s->getEnglishLib()->Count() > 0 && s->getChineseLib()->Count() > 0;
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        if (!ready) state.SkipWithError("the server did not start");
+        const bool answered = s && s->getEnglishLib()->FindForFullMatch(QStringLiteral("book"), false) > 0;
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        ours.push_back(ms);
+        if (!answered) return state.SkipWithError("the server did not answer");
+        s->getChineseLib()->FindForFullMatch(QStringLiteral("书"), false);
+        resident = std::max(resident, residentBytes(c.interface()->servicePid(bus::kDictionaryService).value()));
         s.reset();
     }
+    const double files = double(libraryFilesSize());
+    state.counters["first_answer_ms"] = median(ours);
+    state.counters["file_read_ms"] = median(peer);
+    state.counters["ratio"] = median(ours) / std::max(median(peer), 1e-9);
+    state.counters["rss_mb"] = double(resident) / (1 << 20);
+    state.counters["files_mb"] = files / (1 << 20);
+    state.counters["rss_ratio"] = double(resident) / files;
 }
-BENCHMARK(BM_ActivationToReady)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivationToFirstAnswer)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_FindForFullMatchOverBus(benchmark::State& state) {
     if (!server().english) return state.SkipWithError("no server");
@@ -324,12 +383,6 @@ void BM_DictdDefine(benchmark::State& state) {
     state.counters["misses"] = double(misses);
 }
 BENCHMARK(BM_DictdDefine)->Unit(benchmark::kMicrosecond);
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
 
 // One exact lookup over the bus and one dictd DEFINE in turn, the same word, swapping which
 // goes first each round. Time: the bus call; "ratio": the bus call's median over dictd's.

@@ -2,9 +2,9 @@
 // A hash table from folded value to index node, so that an exact search costs one probe
 // instead of a walk down the tree with a value fetch at every level. A slot keeps the node's
 // GUID too, so a hit needs no visit to the node array.
+#include "ZeroedPages.h"
+
 #include <cstdint>
-#include <functional>
-#include <vector>
 
 class ExactMatchTable {
 public:
@@ -13,39 +13,59 @@ public:
         int32_t guid = 0;
     };
 
-    bool built() const { return !slots_.empty(); }
-    void clear() { slots_.clear(); used_ = 0; }
+    bool built() const { return capacity_ != 0; }
+    void clear() {
+        pages_ = {};
+        capacity_ = used_ = 0;
+    }
     // Takes nodes 1..count, each with the hash of its value and its GUID. `sameValue(a, b)`
     // tells whether two nodes hold the very same value: a damaged library may repeat values
     // many times, and only the first node of each goes in (a search answers the first anyway),
     // so that the repeats cannot make one long run of equal hashes that every later placement walks.
-    void build(int32_t count, const std::function<uint64_t(int32_t)>& hashOf, const std::function<int32_t(int32_t)>& guidOf,
-               const std::function<bool(int32_t, int32_t)>& sameValue);
+    template <typename HashOf, typename GuidOf, typename SameValue>
+    void build(int32_t count, HashOf&& hashOf, GuidOf&& guidOf, SameValue&& sameValue) {
+        allocate(capacityFor(count > 0 ? std::size_t(count) : 0));
+        for (int32_t n = 1; n <= count; ++n) {
+            const Slot slot{mix(hashOf(n)), uint32_t(n), uint32_t(guidOf(n))};
+            Slot* s = table();
+            std::size_t i = slot.tag & (capacity_ - 1);
+            bool repeat = false;
+            for (; s[i].node && !repeat; i = (i + 1) & (capacity_ - 1))
+                repeat = s[i].tag == slot.tag && sameValue(int32_t(s[i].node), n);
+            if (repeat) continue;
+            s[i] = slot;
+            ++used_;
+        }
+    }
     void add(int32_t node, int32_t guid, uint64_t hash);
 
     // The first node with this hash whose value `isMatch(guid)` confirms.
     template <typename IsMatch>
     Hit find(uint64_t hash, IsMatch&& isMatch) const {
-        if (slots_.empty()) return {};
+        if (!capacity_) return {};
+        const Slot* s = table();
         const uint32_t tag = mix(hash);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = tag & mask; slots_[i].node; i = (i + 1) & mask)
-            if (slots_[i].tag == tag && isMatch(int32_t(slots_[i].guid)))
-                return {int32_t(slots_[i].node), int32_t(slots_[i].guid)};
+        const std::size_t mask = capacity_ - 1;
+        for (std::size_t i = tag & mask; s[i].node; i = (i + 1) & mask)
+            if (s[i].tag == tag && isMatch(int32_t(s[i].guid))) return {int32_t(s[i].node), int32_t(s[i].guid)};
         return {};
     }
 
 private:
     struct Slot {
-        uint32_t tag = 0;   // the mixed hash: places the node and skips most mismatches without a fetch
-        uint32_t node = 0;  // 0 = empty
-        uint32_t guid = 0;
+        uint32_t tag;   // the mixed hash: places the node and skips most mismatches without a fetch
+        uint32_t node;  // 0 = empty
+        uint32_t guid;
     };
     static uint32_t mix(uint64_t hash) { return uint32_t((hash * 0x9E3779B97F4A7C15ull) >> 32); }
     // At most three slots in four in use.
     static std::size_t capacityFor(std::size_t count);
-    void place(Slot slot, const std::function<bool(int32_t, int32_t)>* sameValue = nullptr);
+    // Empty slots straight from the kernel: no pass that clears them.
+    void allocate(std::size_t capacity);
+    Slot* table() const { return static_cast<Slot*>(pages_.data()); }
+    void place(Slot slot);
 
-    std::vector<Slot> slots_;
+    ZeroedPages pages_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
 };

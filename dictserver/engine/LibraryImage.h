@@ -3,6 +3,8 @@
 // used where they lie (no copy per block), so the image lives as long as anything points into it.
 // A copy, not a mapping: a file cut or rewritten in place under a running server must not
 // take it down.
+#include "ZeroedPages.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@ public:
     int64_t size() const { return size_; }
 
 private:
-    std::shared_ptr<uint8_t[]> data_;
+    std::shared_ptr<const ZeroedPages> pages_;
+    uint8_t* data_ = nullptr;
     int64_t size_ = 0;
 };

@@ -1,6 +1,7 @@
 add_library(wordlib STATIC
   BalancedTree.cpp
   ExactMatchTable.cpp
+  ZeroedPages.cpp
   KeyFold.cpp
   LibraryImage.cpp
   clsFieldBuffer.cpp

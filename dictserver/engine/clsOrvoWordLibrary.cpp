@@ -118,7 +118,7 @@ int clsOrvoWordLibrary::CreateDB(const QString& spFileName, const clsVersion& oV
     return 1;
 }
 
-int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
+int clsOrvoWordLibrary::loadable(const QString& spFileName, QString& spError) {
     searchReady();
     busyTick(1);
     if (common::trimSpaces(spFileName).isEmpty()) return -1;
@@ -128,8 +128,32 @@ int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
     }
     if (!spFileName.contains(QLatin1String("language")) || !spFileName.contains(QLatin1String(".lib"))) return 0;
     busyTick(1);
+    return 1;
+}
+
+int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
+    if (const int r = loadable(spFileName, spError); r != 1) return r;
     LibraryImage image;
     if (!image.read(spFileName, spError)) return -1;
+    return load(spFileName, image);
+}
+
+clsOrvoWordLibrary::File clsOrvoWordLibrary::readFile(const QString& spFileName) {
+    File file;
+    file.read = file.image.read(spFileName, file.error);
+    return file;
+}
+
+int clsOrvoWordLibrary::LoadData(const QString& spFileName, const File& file, QString& spError) {
+    if (const int r = loadable(spFileName, spError); r != 1) return r;
+    if (!file.read) {
+        spError = file.error;
+        return -1;
+    }
+    return load(spFileName, file.image);
+}
+
+int clsOrvoWordLibrary::load(const QString& spFileName, const LibraryImage& image) {
     list_.Clear(clsVersion());
     fileName_ = spFileName;
     writable_ = false;

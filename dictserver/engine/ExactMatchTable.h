@@ -4,6 +4,7 @@
 // GUID too, so a hit needs no visit to the node array.
 #include "ZeroedPages.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class ExactMatchTable {
@@ -25,16 +26,29 @@ public:
     template <typename HashOf, typename GuidOf, typename SameValue>
     void build(int32_t count, HashOf&& hashOf, GuidOf&& guidOf, SameValue&& sameValue) {
         allocate(capacityFor(count > 0 ? std::size_t(count) : 0));
-        for (int32_t n = 1; n <= count; ++n) {
-            const Slot slot{mix(hashOf(n)), uint32_t(n), uint32_t(guidOf(n))};
-            Slot* s = table();
-            std::size_t i = slot.tag & (capacity_ - 1);
-            bool repeat = false;
-            for (; s[i].node && !repeat; i = (i + 1) & (capacity_ - 1))
-                repeat = s[i].tag == slot.tag && sameValue(int32_t(s[i].node), n);
-            if (repeat) continue;
-            s[i] = slot;
-            ++used_;
+        Slot* s = table();
+        const std::size_t mask = capacity_ - 1;
+        // A batch of nodes hashed first and their slots fetched ahead, so that placing them
+        // waits on memory once a batch instead of once a node; they still go in in node order.
+        constexpr int32_t kBatch = 16;
+        Slot batch[kBatch];
+        for (int32_t first = 1; first <= count; first += kBatch) {
+            const int32_t size = std::min(kBatch, count - first + 1);
+            for (int32_t k = 0; k < size; ++k) {
+                const int32_t n = first + k;
+                batch[k] = Slot{mix(hashOf(n)), uint32_t(n), uint32_t(guidOf(n))};
+                __builtin_prefetch(&s[batch[k].tag & mask], 1);
+            }
+            for (int32_t k = 0; k < size; ++k) {
+                const Slot& slot = batch[k];
+                std::size_t i = slot.tag & mask;
+                bool repeat = false;
+                for (; s[i].node && !repeat; i = (i + 1) & mask)
+                    repeat = s[i].tag == slot.tag && sameValue(int32_t(s[i].node), int32_t(slot.node));
+                if (repeat) continue;
+                s[i] = slot;
+                ++used_;
+            }
         }
     }
     void add(int32_t node, int32_t guid, uint64_t hash);

@@ -4,7 +4,7 @@
 
 std::size_t ExactMatchTable::capacityFor(std::size_t count) {
     std::size_t cap = 16;
-    while (cap * 3 < count * 4) cap *= 2;
+    while (cap * 7 < count * 8) cap *= 2;
     return cap;
 }
 

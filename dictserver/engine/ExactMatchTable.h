@@ -72,7 +72,8 @@ private:
         uint32_t guid;
     };
     static uint32_t mix(uint64_t hash) { return uint32_t((hash * 0x9E3779B97F4A7C15ull) >> 32); }
-    // At most three slots in four in use.
+    // At most seven slots in eight in use: a library just past three quarters of a power of two
+    // would otherwise take twice the memory, and a probe skips mismatches by tag alone.
     static std::size_t capacityFor(std::size_t count);
     // Empty slots straight from the kernel: no pass that clears them.
     void allocate(std::size_t capacity);

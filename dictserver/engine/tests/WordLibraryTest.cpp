@@ -116,6 +116,32 @@ TEST_F(WordLibrary, LoadDataRefusals) {
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// The server reads its library files on other threads and loads them afterwards: the same
+// answers as a load that reads, the same refusals by name first, and a failed read refused
+// with its reason.
+TEST_F(WordLibrary, FileReadAheadLoadsAsLoadDataWould) {
+    common::RecordingPresenter messages;
+    const QString good = build({{u"book", 1}, {u"desk", 2}});
+    clsOrvoWordLibrary lib;
+    QString err;
+    ASSERT_EQ(lib.LoadData(good, clsOrvoWordLibrary::readFile(good), err), 1);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("DESK"), false), 2);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("chair"), false), 0);
+
+    QFile::copy(good, path(QStringLiteral("words.lib")));
+    EXPECT_EQ(lib.LoadData(path(QStringLiteral("words.lib")), clsOrvoWordLibrary::readFile(path(QStringLiteral("words.lib"))), err), 0);
+
+    const QString folder = path(QStringLiteral("language4.lib"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const clsOrvoWordLibrary::File unread = clsOrvoWordLibrary::readFile(folder);
+    EXPECT_FALSE(unread.read);
+    err.clear();
+    EXPECT_EQ(lib.LoadData(folder, unread, err), -1);
+    EXPECT_EQ(err, unread.error);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(WordLibrary, CreateDBAndSave) {
     common::RecordingPresenter messages;
     clsOrvoWordLibrary lib;

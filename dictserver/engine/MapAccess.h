@@ -9,8 +9,13 @@ public:
     virtual bool CheckConn() const = 0;
     // 1 open and verified; 0 opened but not a map database (closed again); -1 no file or error.
     virtual int OpenFile(const QString& spFileName, const QString& DAOClassID) = 0;
-    // Both verification counts run and answer a row.
-    virtual bool CheckDB() = 0;
+    // Both verification counts run and answer a row. Each counts at most one row: what is
+    // checked is that the tables and columns are there and can be read, and counting every
+    // pairing would put a scan of both tables into the server's start.
+    bool CheckDB() {
+        return GetData(QStringLiteral("Select Count(CID) as aCount From (Select CID From EC_Map Limit 1)")) &&
+               GetData(QStringLiteral("Select Count(ID) as aCount From (Select ID From EF_Map Limit 1)"));
+    }
     // 1 done, -1 failed ("Run Operoate Error." is shown), 0 no open connection.
     virtual int Execute(const QString& spUpDateDeleteSql) = 0;
     virtual void Close() = 0;

@@ -79,11 +79,6 @@ int clsAdo::OpenFile(const QString& spFileName, const QString& DAOClassID) {
     return enCancel;
 }
 
-bool clsAdo::CheckDB() {
-    return GetData(QStringLiteral("Select Count(CID) as aCount From EC_Map")) &&
-           GetData(QStringLiteral("Select Count(ID) as aCount From EF_Map"));
-}
-
 std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
     queryError_.clear();
     if (!isOpen()) return nullptr;

@@ -16,7 +16,6 @@ public:
     bool CheckConn() const override;
     // DAOClassID is the Qt driver; blank means QSQLITE.
     int OpenFile(const QString& spFileName, const QString& DAOClassID) override;
-    bool CheckDB() override;
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override;
     int Execute(const QString& spUpDateDeleteSql) override;
     void Close() override;

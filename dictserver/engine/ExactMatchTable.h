@@ -4,6 +4,8 @@
 // GUID too, so a hit needs no visit to the node array.
 #include "ZeroedPages.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -52,6 +54,12 @@ public:
         }
     }
     void add(int32_t node, int32_t guid, uint64_t hash);
+
+    // The table kept in a file for the library whose content hashes to `library`, so that the
+    // next start reads it instead of building it. load() takes only a file that is whole, made
+    // for this very library and its `count` nodes; otherwise it answers false and changes nothing.
+    bool save(const QString& path, uint64_t library, int32_t count) const;
+    bool load(const QString& path, uint64_t library, int32_t count);
 
     // The first node with this hash whose value `isMatch(guid)` confirms.
     template <typename IsMatch>

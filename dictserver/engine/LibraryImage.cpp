@@ -1,5 +1,7 @@
 #include "LibraryImage.h"
 
+#include "ContentHash.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -43,6 +45,8 @@ bool LibraryImage::read(const QString& path, QString& error) {
     size_ = done;
     return true;
 }
+
+uint64_t LibraryImage::checksum() const { return contentHash(data_, std::size_t(size_), uint64_t(size_)); }
 
 uint8_t* LibraryImage::at(int64_t pos, int64_t len) const {
     if (pos < 1 || len < 0 || pos - 1 > size_ - len) return nullptr;

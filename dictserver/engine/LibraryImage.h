@@ -19,6 +19,8 @@ public:
     // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.
     uint8_t* at(int64_t pos, int64_t len) const;
     int64_t size() const { return size_; }
+    // A checksum of the bytes: what the file holds, whatever its name or time.
+    uint64_t checksum() const;
 
 private:
     std::shared_ptr<const ZeroedPages> pages_;

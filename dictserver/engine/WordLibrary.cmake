@@ -2,6 +2,7 @@ add_library(wordlib STATIC
   BalancedTree.cpp
   ExactMatchTable.cpp
   ZeroedPages.cpp
+  ContentHash.cpp
   KeyFold.cpp
   LibraryImage.cpp
   clsFieldBuffer.cpp

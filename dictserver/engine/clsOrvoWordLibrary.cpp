@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -17,9 +18,15 @@ clsOrvoWordLibrary::clsOrvoWordLibrary() {
 
 clsOrvoWordLibrary::~clsOrvoWordLibrary() { searchReady(); }
 
-void clsOrvoWordLibrary::PrepareSearch() {
+void clsOrvoWordLibrary::PrepareSearch(const QString& cacheFolder) {
     searchReady();
-    preparing_ = std::async(std::launch::async, [this] { strings_->prepareExactSearch(); });
+    const bool cached = !cacheFolder.isEmpty() && list_.image().size() > 0;
+    preparing_ = std::async(std::launch::async, [this, cached, cacheFolder] {
+        if (!cached) return strings_->prepareExactSearch();
+        const uint64_t library = list_.image().checksum();
+        strings_->prepareExactSearch(
+            QDir(cacheFolder).filePath(QStringLiteral("%1.exact").arg(library, 16, 16, QLatin1Char('0'))), library);
+    });
 }
 
 void clsOrvoWordLibrary::searchReady() {

@@ -45,8 +45,10 @@ public:
     QString getValueByFixid(int32_t lpFixIndex);
     int32_t FindWordExpand(const QString& sTxtEng);
     // Builds the exact-search table on another thread, ahead of the first search. Members that
-    // search or change the library wait for it; reading values goes on meanwhile.
-    void PrepareSearch();
+    // search or change the library wait for it; reading values goes on meanwhile. With a cache
+    // folder, a loaded library's table is kept there in a file named after the library's content
+    // and read from it at the next start when it is sound.
+    void PrepareSearch(const QString& cacheFolder = {});
 
     // Raised by AddNew when it refuses a FixID.
     std::function<void(const QString& sErrMsg)> Error;

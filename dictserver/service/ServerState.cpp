@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <future>
 #include <sys/stat.h>
 
@@ -83,9 +84,11 @@ bool ServerState::start() {
         return true;
     }
     // While the first client connects and reads its text, not at its first search; the two
-    // tables side by side.
-    english_.PrepareSearch();
-    chinese_.PrepareSearch();
+    // tables side by side, each read from the user's cache folder once it has been built.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString tables = cache.isEmpty() ? QString() : cache + QStringLiteral("/quenvault");
+    english_.PrepareSearch(tables);
+    chinese_.PrepareSearch(tables);
     return true;
 }
 

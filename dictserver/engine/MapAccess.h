@@ -2,6 +2,7 @@
 // The one connection of the server to its map database. clsDao and clsAdo are interchangeable.
 #include "dictserver/engine/ServerEnums.h"
 #include "dictserver/engine/MapReader.h"
+#include "dictserver/engine/RowsBlobWriter.h"
 
 class MapAccess : public MapReader {
 public:
@@ -16,6 +17,8 @@ public:
         return GetData(QStringLiteral("Select Count(CID) as aCount From (Select CID From EC_Map Limit 1)")) &&
                GetData(QStringLiteral("Select Count(ID) as aCount From (Select ID From EF_Map Limit 1)"));
     }
+    // GetData's rows as the message that carries them to a client (rowsToBlob); empty for nothing.
+    virtual QByteArray GetRows(const QString& spSql) { return rowsToBlob(GetData(spSql).get()); }
     // 1 done, -1 failed ("Run Operoate Error." is shown), 0 no open connection.
     virtual int Execute(const QString& spUpDateDeleteSql) = 0;
     virtual void Close() = 0;

@@ -87,6 +87,14 @@ std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
     return readInRolledBackTransaction(spSql);
 }
 
+QByteArray clsAdo::GetRows(const QString& spSql) {
+    queryError_.clear();
+    if (!isOpen()) return {};
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (auto* handle = nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*")) return readOnlyRowsBlob(handle, spSql, queryError_);
+    return MapAccess::GetRows(spSql);
+}
+
 // SQLite: the same read as clsDao, on the driver's own connection (much faster than fetching
 // every cell through the driver's query object).
 std::unique_ptr<clsRecordset> clsAdo::readSqlite(const QString& sql) {

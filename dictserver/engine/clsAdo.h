@@ -17,6 +17,8 @@ public:
     // DAOClassID is the Qt driver; blank means QSQLITE.
     int OpenFile(const QString& spFileName, const QString& DAOClassID) override;
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override;
+    // SQLite's rows go straight into the message; other servers' through GetData.
+    QByteArray GetRows(const QString& spSql) override;
     int Execute(const QString& spUpDateDeleteSql) override;
     void Close() override;
 

@@ -35,6 +35,11 @@ std::unique_ptr<clsRecordset> clsDao::GetData(const QString& spSql) {
     return db_ ? readOnlyQuery(db_, spSql, queryError_) : nullptr;
 }
 
+QByteArray clsDao::GetRows(const QString& spSql) {
+    queryError_.clear();
+    return db_ ? readOnlyRowsBlob(db_, spSql, queryError_) : QByteArray();
+}
+
 int clsDao::Execute(const QString& spUpDateDeleteSql) {
     if (!db_) return enCancel;
     if (sqlite3_exec(db_, spUpDateDeleteSql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {

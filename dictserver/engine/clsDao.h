@@ -15,6 +15,7 @@ public:
     // There is one engine here; DAOClassID is accepted for the interface's sake and not used.
     int OpenFile(const QString& spFileName, const QString& DAOClassID) override;
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override;
+    QByteArray GetRows(const QString& spSql) override;
     int Execute(const QString& spUpDateDeleteSql) override;
     void Close() override;
 

@@ -230,13 +230,18 @@ void BM_WholeTranscriptionTable(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeTranscriptionTable)->Unit(benchmark::kMillisecond);
 
-// Where the time of a large record set goes: the read, and the rows packed and unpacked.
+// Where the time of a large record set goes: the read (0), the rows packed (1) and unpacked (2);
+// and (3) the rows read straight into the message, as the server now answers.
 void BM_TranscriptionRowsInProcess(benchmark::State& state) {
     clsDao db;
     if (db.OpenFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Word/WordMapDB.mdb"), {}) != 1)
         return state.SkipWithError("no map database");
     const QString sql = QStringLiteral("Select * From abc");
     for (auto _ : state) {
+        if (state.range(0) == 3) {
+            benchmark::DoNotOptimize(db.GetRows(sql));
+            continue;
+        }
         auto rows = db.GetData(sql);
         if (state.range(0) == 0) continue;
         const QByteArray blob = rowsToBlob(rows.get());
@@ -244,7 +249,7 @@ void BM_TranscriptionRowsInProcess(benchmark::State& state) {
         benchmark::DoNotOptimize(rowsFromBlob(blob));
     }
 }
-BENCHMARK(BM_TranscriptionRowsInProcess)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscriptionRowsInProcess)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // dictd serving the same headwords, built with dictfmt, asked over one socket as the bus side
 // uses one connection. dictd closes a connection after 2000 queries (limit_queries) or 600 s

@@ -9,6 +9,7 @@
 // the answer to its end), so no process start is timed.
 #include "EcdictCsv.h"
 #include "common/bus/PrivateBus.h"
+#include "dictserver/engine/LibraryImage.h"
 #include "dictserver/engine/clsDao.h"
 #include "dictserver/engine/clsEC_Map.h"
 #include "dictserver/engine/clsPron.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <random>
 
@@ -102,17 +104,18 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Reads the two word library files into fresh memory, as one warm read(2) each: the least that
-// loading the dictionary can cost.
+// Reads the two word library files into fresh memory, side by side, each with one warm read(2)
+// into memory taken as the server takes it (LibraryImage): the least that loading the
+// dictionary can cost.
 bool readLibraryFiles() {
-    for (const char* name : {"/Word/language1.lib", "/Word/language2.lib"}) {
-        QFile file(QCoreApplication::applicationDirPath() + QLatin1String(name));
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        std::unique_ptr<char[]> bytes(new char[std::size_t(file.size())]);
-        if (file.read(bytes.get(), file.size()) != file.size()) return false;
-        benchmark::DoNotOptimize(bytes.get());
-    }
-    return true;
+    const auto read = [](const char* name) {
+        LibraryImage image;
+        QString error;
+        return image.read(QCoreApplication::applicationDirPath() + QLatin1String(name), error);
+    };
+    auto english = std::async(std::launch::async, read, "/Word/language1.lib");
+    const bool chinese = read("/Word/language2.lib");
+    return english.get() && chinese;
 }
 
 qint64 libraryFilesSize() {
@@ -152,7 +155,8 @@ std::optional<Start> startServer(const QString& cacheHome) {
 // From the bus activating the server to its first exact lookup answered, the server having
 // started once before (its exact-search tables in its cache folder); "no_cache_ms": that first
 // start, which builds and writes them. The peer, timed in turn in the same run: a warm read of
-// the two library files, the page cache already holding them (each round reads them first).
+// the two library files side by side, the page cache already holding them (each round reads
+// them first).
 // "ratio": the medians' quotient. "rss_ratio": the server's resident memory once both libraries
 // answered, over the library files' size.
 void BM_ActivationToFirstAnswer(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #error "DBUS_SERVICES_DIR names the build tree's service files"
 #endif
 
-PrivateBus::PrivateBus(const QStringList& services) {
+PrivateBus::PrivateBus(const QStringList& services, const QString& cacheHome) {
     QString dirs;
     for (const QString& s : services) {
         const QString dir = s.startsWith(u'/') ? s : QStringLiteral(DBUS_SERVICES_DIR "/") + s;
@@ -24,6 +24,9 @@ PrivateBus::PrivateBus(const QStringList& services) {
     file.close();
     // What activated services write to stderr shows in the test's own log.
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome.isEmpty() ? dir_.filePath(QStringLiteral("cache")) : cacheHome);
+    daemon_.setProcessEnvironment(environment);
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + file.fileName(), QStringLiteral("--nofork"),
                    QStringLiteral("--print-address")});

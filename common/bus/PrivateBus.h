@@ -9,8 +9,9 @@
 class PrivateBus {
 public:
     // `services`: what the bus may activate: targets of the build (e.g. "quenvault") or
-    // absolute folders holding service files.
-    explicit PrivateBus(const QStringList& services);
+    // absolute folders holding service files. `cacheHome`: the cache folder of the services it
+    // starts (XDG_CACHE_HOME); by default one of the bus's own, so the user's stays untouched.
+    explicit PrivateBus(const QStringList& services, const QString& cacheHome = {});
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

@@ -1,36 +1,112 @@
 #include "ExactMatchTable.h"
 
+#include "ContentHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 std::size_t ExactMatchTable::capacityFor(std::size_t count) {
     std::size_t cap = 16;
-    while (cap * 3 < count * 4) cap *= 2;
+    while (cap * 7 < count * 8) cap *= 2;
     return cap;
 }
 
-void ExactMatchTable::build(int32_t count, const std::function<uint64_t(int32_t)>& hashOf,
-                            const std::function<int32_t(int32_t)>& guidOf,
-                            const std::function<bool(int32_t, int32_t)>& sameValue) {
-    slots_.assign(capacityFor(std::size_t(count)), Slot{});
+void ExactMatchTable::allocate(std::size_t capacity) {
+    pages_ = ZeroedPages(capacity * sizeof(Slot));
+    capacity_ = capacity;
     used_ = 0;
-    for (int32_t n = 1; n <= count; ++n) place(Slot{mix(hashOf(n)), uint32_t(n), uint32_t(guidOf(n))}, &sameValue);
 }
 
 void ExactMatchTable::add(int32_t node, int32_t guid, uint64_t hash) {
-    if (capacityFor(used_ + 1) > slots_.size()) {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(capacityFor(used_ + 1), Slot{});
-        used_ = 0;
-        for (const Slot& s : old)
-            if (s.node) place(s);
+    if (capacityFor(used_ + 1) > capacity_) {
+        const ZeroedPages old = std::exchange(pages_, ZeroedPages());
+        const std::size_t oldCapacity = capacity_;
+        allocate(capacityFor(used_ + 1));
+        const Slot* s = static_cast<const Slot*>(old.data());
+        for (std::size_t i = 0; i < oldCapacity; ++i)
+            if (s[i].node) place(s[i]);
     }
     place(Slot{mix(hash), uint32_t(node), uint32_t(guid)});
 }
 
-void ExactMatchTable::place(Slot slot, const std::function<bool(int32_t, int32_t)>* sameValue) {
-    const std::size_t mask = slots_.size() - 1;
+void ExactMatchTable::place(Slot slot) {
+    Slot* s = table();
+    const std::size_t mask = capacity_ - 1;
     std::size_t i = slot.tag & mask;
-    for (; slots_[i].node; i = (i + 1) & mask)
-        if (sameValue && slots_[i].tag == slot.tag && (*sameValue)(int32_t(slots_[i].node), int32_t(slot.node))) return;
-    slots_[i] = slot;
+    while (s[i].node) i = (i + 1) & mask;
+    s[i] = slot;
     ++used_;
+}
+
+namespace {
+
+// The cache file: this head, then the slots as they lie in memory (little-endian, as every
+// machine that runs the server). The checksum covers the head's other fields and the slots.
+struct CacheHead {
+    char magic[8] = {'Q', 'V', 'E', 'X', 'A', 'C', 'T', '1'};
+    uint64_t library = 0;
+    uint64_t count = 0;
+    uint64_t capacity = 0;
+    uint64_t used = 0;
+    uint64_t checksum = 0;
+};
+
+uint64_t checksumOf(const CacheHead& head, const void* body, std::size_t bytes) {
+    CacheHead fields = head;
+    fields.checksum = 0;
+    return contentHash(body, bytes, contentHash(&fields, sizeof fields));
+}
+
+}  // namespace
+
+bool ExactMatchTable::save(const QString& path, uint64_t library, int32_t count) const {
+    if (!capacity_) return false;
+    CacheHead head;
+    head.library = library;
+    head.count = uint64_t(count);
+    head.capacity = capacity_;
+    head.used = used_;
+    const std::size_t bytes = capacity_ * sizeof(Slot);
+    head.checksum = checksumOf(head, table(), bytes);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(reinterpret_cast<const char*>(&head), sizeof head) == qint64(sizeof head) &&
+           file.write(static_cast<const char*>(pages_.data()), qint64(bytes)) == qint64(bytes) && file.commit();
+}
+
+bool ExactMatchTable::load(const QString& path, uint64_t library, int32_t count) {
+    QFile file(path);
+    CacheHead head;
+    if (count <= 0 || !file.open(QIODevice::ReadOnly) ||
+        file.read(reinterpret_cast<char*>(&head), sizeof head) != qint64(sizeof head))
+        return false;
+    const std::size_t capacity = capacityFor(std::size_t(count));
+    if (std::memcmp(head.magic, CacheHead().magic, sizeof head.magic) != 0 || head.library != library ||
+        head.capacity != capacity || head.count != uint64_t(count) || head.used > capacity ||
+        file.size() != qint64(sizeof head + capacity * sizeof(Slot)))
+        return false;
+    ZeroedPages pages(capacity * sizeof(Slot));
+    const qint64 bytes = qint64(pages.size());
+    if (file.read(static_cast<char*>(pages.data()), bytes) != bytes ||
+        checksumOf(head, pages.data(), pages.size()) != head.checksum)
+        return false;
+    // Whole and for this library; still, no slot may name a node the library lacks.
+    const Slot* s = static_cast<const Slot*>(pages.data());
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < capacity; ++i) {
+        if (s[i].node > uint32_t(count)) return false;
+        used += s[i].node != 0;
+    }
+    if (used != head.used || used == capacity) return false;
+    pages_ = std::move(pages);
+    capacity_ = capacity;
+    used_ = used;
+    return true;
 }

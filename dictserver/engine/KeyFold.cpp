@@ -153,7 +153,10 @@ bool contains(std::string_view stored, const FoldedText& text) {
 
 uint64_t hash(std::string_view stored) {
     uint64_t h = kHashStart;
-    FoldedUnits it(stored);
+    // The ASCII head byte by byte: most values are nothing else.
+    const std::size_t head = asciiRun(stored);
+    for (std::size_t j = 0; j < head; ++j) h = hashUnit(h, lowerAscii(static_cast<unsigned char>(stored[j])));
+    FoldedUnits it(stored.substr(head));
     char16_t u;
     while (it.next(u)) h = hashUnit(h, u);
     return h;

@@ -1,5 +1,7 @@
 #include "LibraryImage.h"
 
+#include "ContentHash.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -28,21 +30,25 @@ bool LibraryImage::read(const QString& path, QString& error) {
     if (!S_ISREG(st.st_mode)) return failed(QStringLiteral("not a regular file"));
     if (st.st_size > kMaxLibrarySize) return failed(QStringLiteral("file too large for a word library"));
     const int64_t size = st.st_size;
-    std::shared_ptr<uint8_t[]> data(new uint8_t[size_t(size) + 1]);
+    auto pages = std::make_shared<const ZeroedPages>(std::size_t(size) + 1);
+    auto* data = static_cast<uint8_t*>(pages->data());
     int64_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data.get() + done, size_t(size - done));
+        const ssize_t n = ::read(fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return failed(systemError());
         if (n == 0) break;  // cut while being read: what was there is all there is
         done += n;
     }
-    data_ = std::move(data);
+    pages_ = std::move(pages);
+    data_ = data;
     size_ = done;
     return true;
 }
 
+uint64_t LibraryImage::checksum() const { return contentHash(data_, std::size_t(size_), uint64_t(size_)); }
+
 uint8_t* LibraryImage::at(int64_t pos, int64_t len) const {
     if (pos < 1 || len < 0 || pos - 1 > size_ - len) return nullptr;
-    return data_.get() + (pos - 1);
+    return data_ + (pos - 1);
 }

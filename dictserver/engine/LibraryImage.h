@@ -3,6 +3,8 @@
 // used where they lie (no copy per block), so the image lives as long as anything points into it.
 // A copy, not a mapping: a file cut or rewritten in place under a running server must not
 // take it down.
+#include "ZeroedPages.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,11 @@ public:
     // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.
     uint8_t* at(int64_t pos, int64_t len) const;
     int64_t size() const { return size_; }
+    // A checksum of the bytes: what the file holds, whatever its name or time.
+    uint64_t checksum() const;
 
 private:
-    std::shared_ptr<uint8_t[]> data_;
+    std::shared_ptr<const ZeroedPages> pages_;
+    uint8_t* data_ = nullptr;
     int64_t size_ = 0;
 };

@@ -7,6 +7,7 @@ add_library(mapdb STATIC
   LessonTreeSink.cpp
   MapSchema.cpp
   RecordCursor.cpp
+  RowsBlobWriter.cpp
   SqliteReadGuard.cpp
   clsAdo.cpp
   clsDao.cpp

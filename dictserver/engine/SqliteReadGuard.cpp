@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -83,8 +84,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, QString& error,
-                                            const QueryLimits& limits) {
+namespace {
+
+// Runs the query as readOnlyQuery says, handing over the column names and then each row;
+// false when it answers nothing.
+template <typename Columns, typename Row>
+bool readRows(sqlite3* db, const QString& spSql, QString& error, const QueryLimits& limits, Columns&& columns, Row&& row) {
     error.clear();
     const QByteArray sql = spSql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -94,23 +99,23 @@ std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, Q
         if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK ||
             !isSingleReadStatement(db, stmt, tail)) {
             sqlite3_finalize(stmt);
-            return nullptr;
+            return false;
         }
     }
     const int width = sqlite3_column_count(stmt);
-    QStringList columns;
-    for (int i = 0; i < width; ++i) columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    std::vector<QVariant> cells;
+    QStringList names;
+    for (int i = 0; i < width; ++i) names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    columns(names);
     qint64 bytes = 0;
-    bool tooLarge = false;
+    bool tooLarge = false, any = false;
     int rc = SQLITE_OK;
     {
         Deadline deadline(db, limits.milliseconds);
         while (!tooLarge && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int i = 0; i < width; ++i) {
-                cells.push_back(columnValue(stmt, i));
-                bytes += qint64(sizeof(QVariant)) + sqlite3_column_bytes(stmt, i);
-            }
+            any = true;
+            row(stmt, width);
+            // The rows as held in memory, estimated as a record set holds them.
+            for (int i = 0; i < width; ++i) bytes += qint64(sizeof(QVariant)) + sqlite3_column_bytes(stmt, i);
             tooLarge = bytes > limits.bytes;
         }
         if (deadline.passed())
@@ -118,6 +123,42 @@ std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, Q
     }
     sqlite3_finalize(stmt);
     if (tooLarge) error = QStringLiteral("the query's result was stopped at %1 MiB").arg(limits.bytes >> 20);
-    if (!error.isEmpty() || rc != SQLITE_DONE || cells.empty()) return nullptr;
+    return error.isEmpty() && rc == SQLITE_DONE && any && width > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, QString& error,
+                                            const QueryLimits& limits) {
+    QStringList columns;
+    std::vector<QVariant> cells;
+    const bool read = readRows(
+        db, spSql, error, limits, [&](const QStringList& names) { columns = names; },
+        [&](sqlite3_stmt* stmt, int width) {
+            for (int i = 0; i < width; ++i) cells.push_back(columnValue(stmt, i));
+        });
+    if (!read) return nullptr;
     return std::make_unique<clsRecordset>(std::move(columns), std::move(cells));
+}
+
+QByteArray readOnlyRowsBlob(sqlite3* db, const QString& spSql, QString& error, const QueryLimits& limits) {
+    std::optional<RowsBlobWriter> out;
+    const bool read = readRows(
+        db, spSql, error, limits, [&](const QStringList& names) { out.emplace(names); },
+        [&](sqlite3_stmt* stmt, int width) {
+            for (int i = 0; i < width; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER: out->integer(sqlite3_column_int64(stmt, i)); break;
+                case SQLITE_FLOAT: out->real(sqlite3_column_double(stmt, i)); break;
+                case SQLITE_TEXT:
+                    out->text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+                    break;
+                case SQLITE_BLOB:
+                    out->bytes(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+                    break;
+                default: out->null();
+                }
+            }
+        });
+    return read ? out->finish() : QByteArray();
 }

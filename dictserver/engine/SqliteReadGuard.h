@@ -1,6 +1,7 @@
 #pragma once
 // Makes SQLite compile only statements that read, for as long as the guard lives. Statements
 // that write, attach files, change pragmas or open transactions fail to prepare.
+#include "dictserver/engine/RowsBlobWriter.h"
 #include "dictserver/engine/clsRecordset.h"
 
 #include <memory>
@@ -34,3 +35,6 @@ struct QueryLimits {
 // A query past `limits` is stopped and answers nothing, with `error` saying why.
 std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& sql, QString& error,
                                             const QueryLimits& limits = {});
+// The same rows straight into the message that carries them over the bus (as rowsToBlob would
+// write them from readOnlyQuery's result), without a record set between; empty for nothing.
+QByteArray readOnlyRowsBlob(sqlite3* db, const QString& sql, QString& error, const QueryLimits& limits = {});

@@ -1,6 +1,8 @@
 add_library(wordlib STATIC
   BalancedTree.cpp
   ExactMatchTable.cpp
+  ZeroedPages.cpp
+  ContentHash.cpp
   KeyFold.cpp
   LibraryImage.cpp
   clsFieldBuffer.cpp

@@ -79,17 +79,20 @@ int clsAdo::OpenFile(const QString& spFileName, const QString& DAOClassID) {
     return enCancel;
 }
 
-bool clsAdo::CheckDB() {
-    return GetData(QStringLiteral("Select Count(CID) as aCount From EC_Map")) &&
-           GetData(QStringLiteral("Select Count(ID) as aCount From EF_Map"));
-}
-
 std::unique_ptr<clsRecordset> clsAdo::GetData(const QString& spSql) {
     queryError_.clear();
     if (!isOpen()) return nullptr;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*")) return readSqlite(spSql);
     return readInRolledBackTransaction(spSql);
+}
+
+QByteArray clsAdo::GetRows(const QString& spSql) {
+    queryError_.clear();
+    if (!isOpen()) return {};
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (auto* handle = nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*")) return readOnlyRowsBlob(handle, spSql, queryError_);
+    return MapAccess::GetRows(spSql);
 }
 
 // SQLite: the same read as clsDao, on the driver's own connection (much faster than fetching

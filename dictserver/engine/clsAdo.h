@@ -16,8 +16,9 @@ public:
     bool CheckConn() const override;
     // DAOClassID is the Qt driver; blank means QSQLITE.
     int OpenFile(const QString& spFileName, const QString& DAOClassID) override;
-    bool CheckDB() override;
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override;
+    // SQLite's rows go straight into the message; other servers' through GetData.
+    QByteArray GetRows(const QString& spSql) override;
     int Execute(const QString& spUpDateDeleteSql) override;
     void Close() override;
 

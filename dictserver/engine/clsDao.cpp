@@ -30,14 +30,14 @@ int clsDao::OpenFile(const QString& spFileName, const QString&) {
     return enCancel;
 }
 
-bool clsDao::CheckDB() {
-    return GetData(QStringLiteral("Select Count(CID) as aCount From EC_Map")) &&
-           GetData(QStringLiteral("Select Count(ID) as aCount From EF_Map"));
-}
-
 std::unique_ptr<clsRecordset> clsDao::GetData(const QString& spSql) {
     queryError_.clear();
     return db_ ? readOnlyQuery(db_, spSql, queryError_) : nullptr;
+}
+
+QByteArray clsDao::GetRows(const QString& spSql) {
+    queryError_.clear();
+    return db_ ? readOnlyRowsBlob(db_, spSql, queryError_) : QByteArray();
 }
 
 int clsDao::Execute(const QString& spUpDateDeleteSql) {

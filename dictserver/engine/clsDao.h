@@ -14,8 +14,8 @@ public:
     bool CheckConn() const override;
     // There is one engine here; DAOClassID is accepted for the interface's sake and not used.
     int OpenFile(const QString& spFileName, const QString& DAOClassID) override;
-    bool CheckDB() override;
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override;
+    QByteArray GetRows(const QString& spSql) override;
     int Execute(const QString& spUpDateDeleteSql) override;
     void Close() override;
 

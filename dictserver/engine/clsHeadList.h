@@ -58,6 +58,8 @@ public:
     const clsHeardStruct& fixIndexHead() const { return fixIndex_.head; }
     // Whether the last LoadData read both index blocks (an end marker may come first).
     bool indexesRead() const { return stringIndex_.read && fixIndex_.read; }
+    // The file last loaded; empty for a library built in memory.
+    const LibraryImage& image() const { return image_; }
 
 private:
     struct FieldCell {

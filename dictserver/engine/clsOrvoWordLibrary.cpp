@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -17,9 +18,15 @@ clsOrvoWordLibrary::clsOrvoWordLibrary() {
 
 clsOrvoWordLibrary::~clsOrvoWordLibrary() { searchReady(); }
 
-void clsOrvoWordLibrary::PrepareSearch() {
+void clsOrvoWordLibrary::PrepareSearch(const QString& cacheFolder) {
     searchReady();
-    preparing_ = std::async(std::launch::async, [this] { strings_->prepareExactSearch(); });
+    const bool cached = !cacheFolder.isEmpty() && list_.image().size() > 0;
+    preparing_ = std::async(std::launch::async, [this, cached, cacheFolder] {
+        if (!cached) return strings_->prepareExactSearch();
+        const uint64_t library = list_.image().checksum();
+        strings_->prepareExactSearch(
+            QDir(cacheFolder).filePath(QStringLiteral("%1.exact").arg(library, 16, 16, QLatin1Char('0'))), library);
+    });
 }
 
 void clsOrvoWordLibrary::searchReady() {
@@ -118,7 +125,7 @@ int clsOrvoWordLibrary::CreateDB(const QString& spFileName, const clsVersion& oV
     return 1;
 }
 
-int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
+int clsOrvoWordLibrary::loadable(const QString& spFileName, QString& spError) {
     searchReady();
     busyTick(1);
     if (common::trimSpaces(spFileName).isEmpty()) return -1;
@@ -128,8 +135,32 @@ int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
     }
     if (!spFileName.contains(QLatin1String("language")) || !spFileName.contains(QLatin1String(".lib"))) return 0;
     busyTick(1);
+    return 1;
+}
+
+int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
+    if (const int r = loadable(spFileName, spError); r != 1) return r;
     LibraryImage image;
     if (!image.read(spFileName, spError)) return -1;
+    return load(spFileName, image);
+}
+
+clsOrvoWordLibrary::File clsOrvoWordLibrary::readFile(const QString& spFileName) {
+    File file;
+    file.read = file.image.read(spFileName, file.error);
+    return file;
+}
+
+int clsOrvoWordLibrary::LoadData(const QString& spFileName, const File& file, QString& spError) {
+    if (const int r = loadable(spFileName, spError); r != 1) return r;
+    if (!file.read) {
+        spError = file.error;
+        return -1;
+    }
+    return load(spFileName, file.image);
+}
+
+int clsOrvoWordLibrary::load(const QString& spFileName, const LibraryImage& image) {
     list_.Clear(clsVersion());
     fileName_ = spFileName;
     writable_ = false;

@@ -21,6 +21,15 @@ public:
     int AddNew(const QString& sValue, int32_t lFixId);
     int CreateDB(const QString& spFileName, const clsVersion& oVersion, int LibraryType, QString& spError);
     int LoadData(const QString& spFileName, QString& spError);
+    // A library file's bytes, read on any thread: a server reads its libraries side by side.
+    struct File {
+        LibraryImage image;
+        bool read = false;
+        QString error;
+    };
+    static File readFile(const QString& spFileName);
+    // LoadData with the file already read by readFile.
+    int LoadData(const QString& spFileName, const File& file, QString& spError);
     int Save(const QString& spFileName);
     std::vector<int32_t> ChangeToFixID(const std::vector<int32_t>& ocoll, bool pbGetFixID);
     // Nothing (no collection at all) when the library cannot answer this kind of search.
@@ -36,8 +45,10 @@ public:
     QString getValueByFixid(int32_t lpFixIndex);
     int32_t FindWordExpand(const QString& sTxtEng);
     // Builds the exact-search table on another thread, ahead of the first search. Members that
-    // search or change the library wait for it; reading values goes on meanwhile.
-    void PrepareSearch();
+    // search or change the library wait for it; reading values goes on meanwhile. With a cache
+    // folder, a loaded library's table is kept there in a file named after the library's content
+    // and read from it at the next start when it is sound.
+    void PrepareSearch(const QString& cacheFolder = {});
 
     // Raised by AddNew when it refuses a FixID.
     std::function<void(const QString& sErrMsg)> Error;
@@ -72,6 +83,10 @@ private:
     bool searchable(int eSearchMatch);
     // The word equal to the text, trimmed and folded here.
     ExactMatchTable::Hit exactWord(const QString& sValue);
+
+    // 1 when the name may be loaded; else LoadData's answer.
+    int loadable(const QString& spFileName, QString& spError);
+    int load(const QString& spFileName, const LibraryImage& image);
 
     clsHeadList list_;
     FixIDAnswers fixAnswers_{list_};

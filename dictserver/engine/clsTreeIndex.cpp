@@ -57,12 +57,14 @@ int32_t clsTreeIndex::Search(const QString& vFindValue, bool pbGetFixID) {
     return pbGetFixID ? hit.guid : hit.node;
 }
 
-void clsTreeIndex::prepareExactSearch() {
+void clsTreeIndex::prepareExactSearch(const QString& cacheFile, uint64_t library) {
     if (lRootID() <= 0 || exact_.built()) return;
+    if (!cacheFile.isEmpty() && exact_.load(cacheFile, library, Count())) return;
     std::string scratch, other;
     exact_.build(
         Count(), [&](int32_t n) { return keyfold::hash(key(n, scratch).bytes); }, [&](int32_t n) { return NodeGuID(n); },
         [&](int32_t a, int32_t b) { return key(a, scratch).bytes == key(b, other).bytes; });
+    if (!cacheFile.isEmpty()) exact_.save(cacheFile, library, Count());  // a cache that cannot be written is only missed
 }
 
 int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFindValue, false); }

@@ -42,8 +42,10 @@ public:
     std::vector<int32_t> FindInclude(const QString& vFindValue, bool pbGetFixID);
     QString Value(int32_t lIndex);
     // Builds the table of exact search now instead of at the first search. Only reads the
-    // index, so it may run on another thread while nothing changes the index.
-    void prepareExactSearch();
+    // index, so it may run on another thread while nothing changes the index. With a cache
+    // file, for the library whose content hashes to `library`, the table is read from it when
+    // it is sound, and otherwise built and written there.
+    void prepareExactSearch(const QString& cacheFile = {}, uint64_t library = 0);
     int LoadData(const LibraryImage& image, int32_t lcount, int64_t lFileStart) override;
 
 private:

@@ -4,21 +4,12 @@
 #include <QIODevice>
 #include <cstring>
 
-// Layout: the header (magic, column names, cell count) through QDataStream, then every cell
-// as a tag byte and its value: integers and doubles in 8 bytes, texts as UTF-16 code units and
-// blobs as bytes, each after a 4-byte count; all little-endian, copied, never converted.
+// The layout is RowsBlobWriter's.
 namespace {
 
-constexpr quint32 kMagic = 0x524f5732;  // "ROW2"
-enum Tag : char { Null = 0, Integer = 1, Real = 2, Text = 3, Bytes = 4 };
-
-void put(QByteArray& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), qsizetype(n)); }
-
-void putSized(QByteArray& out, Tag tag, const void* data, quint32 count, std::size_t unit) {
-    out.append(tag);
-    put(out, &count, 4);
-    put(out, data, count * unit);
-}
+using Tag = RowsBlobWriter::Tag;
+using enum RowsBlobWriter::Tag;
+constexpr quint32 kMagic = RowsBlobWriter::kMagic;
 
 class Reader {
 public:
@@ -75,57 +66,6 @@ bool readCell(Reader& in, QVariant& cell) {
 }
 
 }  // namespace
-
-QByteArray rowsToBlob(const clsRecordset* rows) {
-    if (!rows) return {};
-    QByteArray blob;
-    {
-        QDataStream header(&blob, QIODevice::WriteOnly);
-        header.setVersion(QDataStream::Qt_6_4);
-        header << kMagic << rows->columns() << quint64(rows->cells().size());
-    }
-    blob.reserve(blob.size() + qsizetype(rows->cells().size()) * 12);
-    for (const QVariant& v : rows->cells()) {
-        switch (v.typeId()) {
-        case QMetaType::UnknownType: blob.append(Null); break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool: {
-            const qint64 n = v.toLongLong();
-            blob.append(Integer);
-            put(blob, &n, 8);
-            break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            blob.append(Real);
-            put(blob, &d, 8);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            putSized(blob, Bytes, b.constData(), quint32(b.size()), 1);
-            break;
-        }
-        case QMetaType::QString: {
-            const QString& t = *static_cast<const QString*>(v.constData());
-            putSized(blob, Text, t.constData(), quint32(t.size()), 2);
-            break;
-        }
-        default:
-            if (v.isNull()) {
-                blob.append(Null);
-            } else {
-                const QString t = v.toString();
-                putSized(blob, Text, t.constData(), quint32(t.size()), 2);
-            }
-        }
-    }
-    return blob;
-}
 
 std::unique_ptr<clsRecordset> rowsFromBlob(const QByteArray& blob) {
     if (blob.isEmpty()) return nullptr;

@@ -3,7 +3,6 @@
 #include "ServerState.h"
 #include "common/BusyTick.h"
 #include "dictserver/interface/BusServer.h"
-#include "dictserver/interface/RowsBlob.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -19,7 +18,7 @@ QString listenAddress() {
 
 QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error) {
     common::busyTick(1);
-    QByteArray rows = rowsToBlob(state.access().GetData(spSql).get());
+    QByteArray rows = state.access().GetRows(spSql);
     error = state.access().queryError();
     return rows;
 }

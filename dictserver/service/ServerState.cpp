@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 using common::MsgIcon;
@@ -52,6 +54,11 @@ bool ServerState::start() {
         return false;
     }
 
+    // Reading the files is most of loading them: both are read side by side while the
+    // database opens.
+    auto chineseFile = std::async(std::launch::async, clsOrvoWordLibrary::readFile, chinesePath_);
+    auto englishFile = std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishPath_);
+
     // Qt SQL first (it can also reach a shared database server), the sqlite3 C API otherwise.
     if (auto ado = std::make_unique<clsAdo>(); ado->CheckConn()) access_ = std::move(ado);
     else if (auto dao = std::make_unique<clsDao>(); dao->CheckConn()) access_ = std::move(dao);
@@ -73,17 +80,20 @@ bool ServerState::start() {
     }
 
     QString error;
-    if (chinese_.LoadData(chinesePath_, error) != 1) {
+    if (chinese_.LoadData(chinesePath_, chineseFile.get(), error) != 1) {
         showMessage(QStringLiteral("Open Chinese File Error,Please Install Product."));
         return true;
     }
-    if (english_.LoadData(englishPath_, error) != 1) {
+    if (english_.LoadData(englishPath_, englishFile.get(), error) != 1) {
         showMessage(QStringLiteral("Open English File Error,Please Install Product."));
         return true;
     }
-    // While the first client connects and reads its text, not at its first search. Clients
-    // search English first; the Chinese table is built at its first search.
-    english_.PrepareSearch();
+    // While the first client connects and reads its text, not at its first search; the two
+    // tables side by side, each read from the user's cache folder once it has been built.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString tables = cache.isEmpty() ? QString() : cache + QStringLiteral("/quenvault");
+    english_.PrepareSearch(tables);
+    chinese_.PrepareSearch(tables);
     return true;
 }
 

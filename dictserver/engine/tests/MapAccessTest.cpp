@@ -168,3 +168,29 @@ TEST(clsAdo, ConnectionStringNamesDriverAndPathUnchanged) {
     EXPECT_GT(messages.texts()[0].size(), QStringLiteral("Open Map DataBase Error.").size())
         << "the driver's own description follows";
 }
+
+namespace {
+
+// Rows written straight into the bus message are the very bytes of the record set's message,
+// whatever the cells hold; queries that answer nothing give an empty message, as rowsToBlob does.
+TYPED_TEST(MapAccessTest, RowsGoStraightIntoTheSameMessage) {
+    ASSERT_EQ(this->db.OpenFile(this->makeDatabase("m.mdb"), {}), 1);
+    const QStringList queries = {
+        "select * from EC_Map",
+        "select 1 as i, -9223372036854775807 as big, 2.5 as r, null as n, x'00ff10' as b, '' as e",
+        "select 'plain ascii' as t, 'café 书 😀' as u, char(0) as zero, cast(x'c328' as text) as bad",
+        "select * from EC_Map where Eid = 99",
+        "select * from NoSuchTable",
+        "delete from EC_Map",
+    };
+    for (const QString& sql : queries) {
+        const QByteArray viaRecordSet = rowsToBlob(this->db.GetData(sql).get());
+        const QString recordSetError = this->db.queryError();
+        EXPECT_EQ(this->db.GetRows(sql), viaRecordSet) << sql.toStdString();
+        EXPECT_EQ(this->db.queryError(), recordSetError) << sql.toStdString();
+    }
+    EXPECT_FALSE(rowsToBlob(this->db.GetData(queries.front()).get()).isEmpty());
+    EXPECT_EQ(this->pairings(), 1000);
+}
+
+}  // namespace

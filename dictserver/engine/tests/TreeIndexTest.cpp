@@ -222,3 +222,55 @@ TEST(ExactMatchTable, RepeatedValuesEnterOnceAndDistinctOnesWithOneHashAllEnter)
 }
 
 }  // namespace
+
+namespace {
+
+// The table read back from its cache file answers as the one saved; a file damaged anywhere,
+// cut, or made for another library or another node count is refused and leaves the table empty.
+class ExactMatchCache : public LibraryFixture {};
+
+TEST_F(ExactMatchCache, FileIsTakenOnlyWhenWholeAndForThisLibrary) {
+    const QString file = path(QStringLiteral("t.exact"));
+    constexpr int32_t kNodes = 1000;
+    constexpr uint64_t kLibrary = 0x1234;
+    const auto hashOf = [](int32_t n) { return uint64_t(n) * 7919u; };
+    ExactMatchTable built;
+    built.build(kNodes, hashOf, [](int32_t n) { return n + 1000; }, [](int32_t, int32_t) { return false; });
+    ASSERT_TRUE(built.save(file, kLibrary, kNodes));
+    const QByteArray sound = bytesOf(file);
+
+    ExactMatchTable read;
+    ASSERT_TRUE(read.load(file, kLibrary, kNodes));
+    for (int32_t n : {1, 500, kNodes}) {
+        const ExactMatchTable::Hit hit = read.find(hashOf(n), [&](int32_t guid) { return guid == n + 1000; });
+        EXPECT_EQ(hit.node, n);
+        EXPECT_EQ(hit.guid, n + 1000);
+    }
+    EXPECT_EQ(read.find(hashOf(kNodes + 1), [](int32_t) { return true; }).node, 0);
+
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        uint64_t library;
+        int32_t count;
+    } cases[] = {
+        {"a slot changed", [](QByteArray& b) { b[b.size() - 100] = char(b[b.size() - 100] ^ 1); }, kLibrary, kNodes},
+        {"the head changed", [](QByteArray& b) { b[20] = char(b[20] ^ 1); }, kLibrary, kNodes},
+        {"cut short", [](QByteArray& b) { b.chop(12); }, kLibrary, kNodes},
+        {"empty", [](QByteArray& b) { b.clear(); }, kLibrary, kNodes},
+        {"another library", [](QByteArray&) {}, kLibrary + 1, kNodes},
+        {"another node count", [](QByteArray&) {}, kLibrary, kNodes + 1},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = sound;
+        c.damage(bytes);
+        writeBytes(file, bytes);
+        ExactMatchTable refused;
+        EXPECT_FALSE(refused.load(file, c.library, c.count)) << c.what;
+        EXPECT_FALSE(refused.built()) << c.what;
+    }
+    ExactMatchTable none;
+    EXPECT_FALSE(none.load(path(QStringLiteral("absent.exact")), kLibrary, kNodes));
+}
+
+}  // namespace

@@ -116,6 +116,70 @@ TEST_F(WordLibrary, LoadDataRefusals) {
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// The server reads its library files on other threads and loads them afterwards: the same
+// answers as a load that reads, the same refusals by name first, and a failed read refused
+// with its reason.
+TEST_F(WordLibrary, FileReadAheadLoadsAsLoadDataWould) {
+    common::RecordingPresenter messages;
+    const QString good = build({{u"book", 1}, {u"desk", 2}});
+    clsOrvoWordLibrary lib;
+    QString err;
+    ASSERT_EQ(lib.LoadData(good, clsOrvoWordLibrary::readFile(good), err), 1);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("DESK"), false), 2);
+    EXPECT_EQ(lib.FindForFullMatch(QStringLiteral("chair"), false), 0);
+
+    QFile::copy(good, path(QStringLiteral("words.lib")));
+    EXPECT_EQ(lib.LoadData(path(QStringLiteral("words.lib")), clsOrvoWordLibrary::readFile(path(QStringLiteral("words.lib"))), err), 0);
+
+    const QString folder = path(QStringLiteral("language4.lib"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const clsOrvoWordLibrary::File unread = clsOrvoWordLibrary::readFile(folder);
+    EXPECT_FALSE(unread.read);
+    err.clear();
+    EXPECT_EQ(lib.LoadData(folder, unread, err), -1);
+    EXPECT_EQ(err, unread.error);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// A server keeps each library's exact-search table in its cache folder and reads it at the next
+// start. Whatever the folder holds, the answers are those of a table built afresh: a damaged
+// cache is passed over and written again whole.
+TEST_F(WordLibrary, CachedExactSearchAnswersAsABuiltOne) {
+    common::RecordingPresenter messages;
+    const QString file = build({{u"book", 1}, {u"Desk", 2}, {u"chair", 3}, {u"a lamp", 4}, {u"书", 5}});
+    const QString cache = path(QStringLiteral("cache"));
+    const std::vector<std::pair<QString, int32_t>> asked = {
+        {QStringLiteral("book"), 1}, {QStringLiteral("DESK"), 2}, {QStringLiteral(" chair "), 3},
+        {QStringLiteral("书"), 5}, {QStringLiteral("table"), 0}, {QStringLiteral("boo"), 0}};
+    const auto answersAsBuilt = [&](const char* when) {
+        clsOrvoWordLibrary lib;
+        QString err;
+        ASSERT_EQ(lib.LoadData(file, err), 1) << when;
+        lib.PrepareSearch(cache);
+        for (const auto& [text, fixid] : asked)
+            EXPECT_EQ(lib.FindForFullMatch(text, false), fixid) << when << " " << text.toStdString();
+    };
+    const auto cacheFiles = [&] {
+        return QDir(cache).entryList({QStringLiteral("*.exact")}, QDir::Files);
+    };
+    answersAsBuilt("no cache yet");
+    ASSERT_EQ(cacheFiles().size(), 1);
+    const QString cached = QDir(cache).filePath(cacheFiles().front());
+    const QByteArray sound = bytesOf(cached);
+    answersAsBuilt("from the cache");
+
+    QByteArray damaged = sound;
+    for (qsizetype i = 48; i < damaged.size(); ++i) damaged[i] = 0;  // every slot empty
+    writeBytes(cached, damaged);
+    answersAsBuilt("from an emptied cache");
+    EXPECT_EQ(bytesOf(cached), sound) << "the damaged cache is written again";
+    writeBytes(cached, sound.left(sound.size() / 2));
+    answersAsBuilt("from a cut cache");
+    EXPECT_EQ(bytesOf(cached), sound);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(WordLibrary, CreateDBAndSave) {
     common::RecordingPresenter messages;
     clsOrvoWordLibrary lib;

@@ -1,10 +1,11 @@
 #include "UserMapDatabase.h"
 
+#include "common/FileWrite.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,30 +25,17 @@ bool writable(const QString& path) {
 // Written whole or not at all: a copy cut short by a full disk never becomes the user's database.
 bool copyWhole(const QString& from, const QString& to, QString& error) {
     QFile in(from);
-    QSaveFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
         error = in.errorString();
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return false;
-    }
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty())
-        if (out.write(block) != block.size()) {
-            error = out.errorString();
-            return false;
-        }
-    if (in.error() != QFileDevice::NoError) {
-        error = in.errorString();
-        return false;
-    }
-    if (!out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    const bool copied = common::writeFile(to, [&in](QIODevice& out) {
+        for (QByteArray block; !(block = in.read(1 << 20)).isEmpty();)
+            if (!common::writeAll(out, block)) return false;
+        return in.error() == QFileDevice::NoError;
+    }, error);
+    if (!copied && error.isEmpty()) error = in.errorString();
+    return copied;
 }
 
 // Which installed file a copy was made from: a new dictionary installed over it needs a new
@@ -75,10 +63,8 @@ QString userMapDatabase(const QString& installed, QString& error) {
         return installed;
     }
     QString why;
-    QSaveFile mark(source);
-    if (!copyWhole(installed, copy, why) || !mark.open(QIODevice::WriteOnly) || mark.write(identity(installed)) < 0 ||
-        !mark.commit()) {
-        error = QStringLiteral("cannot copy %1 to %2: %3").arg(installed, copy, why.isEmpty() ? mark.errorString() : why);
+    if (!copyWhole(installed, copy, why) || !common::writeFile(source, identity(installed), why)) {
+        error = QStringLiteral("cannot copy %1 to %2: %3").arg(installed, copy, why);
         return installed;
     }
     return copy;

@@ -2,7 +2,7 @@
 // A hash table from folded value to index node, so that an exact search costs one probe
 // instead of a walk down the tree with a value fetch at every level. A slot keeps the node's
 // GUID too, so a hit needs no visit to the node array.
-#include "ZeroedPages.h"
+#include "common/ZeroedPages.h"
 
 #include <QString>
 

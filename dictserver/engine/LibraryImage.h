@@ -3,7 +3,7 @@
 // used where they lie (no copy per block), so the image lives as long as anything points into it.
 // A copy, not a mapping: a file cut or rewritten in place under a running server must not
 // take it down.
-#include "ZeroedPages.h"
+#include "common/ZeroedPages.h"
 
 #include <QString>
 #include <cstddef>

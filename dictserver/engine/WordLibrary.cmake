@@ -1,7 +1,6 @@
 add_library(wordlib STATIC
   BalancedTree.cpp
   ExactMatchTable.cpp
-  ZeroedPages.cpp
   ContentHash.cpp
   KeyFold.cpp
   LibraryImage.cpp

@@ -1,13 +1,15 @@
 #include "WordFileCache.h"
 
+#include "common/ZeroedPages.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <cerrno>
-#include <cstdint>
+#include <algorithm>
+#include <new>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,21 +71,22 @@ std::optional<WordRecords> readFile(const QString& path) {
 // costs a TLB miss (dearest under virtualisation), so a mapping of the file, though it copies
 // nothing, ends up slower.
 std::optional<WordRecords> readInto(int fd, off_t size) {
-    constexpr size_t kHuge = size_t(2) << 20;
-    const size_t length = (size_t(size) + kHuge - 1) / kHuge * kHuge + kHuge;  // room to align
-    void* region = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) return std::nullopt;
-    std::shared_ptr<char> buffer(static_cast<char*>(region), [length](char* p) { ::munmap(p, length); });
-    char* const at = buffer.get() + (kHuge - reinterpret_cast<uintptr_t>(buffer.get()) % kHuge) % kHuge;
-    if (size_t(size) >= kHuge / 2) ::madvise(at, length - kHuge, MADV_HUGEPAGE);
+    std::shared_ptr<ZeroedPages> pages;
+    try {
+        pages = std::make_shared<ZeroedPages>(std::max<std::size_t>(std::size_t(size), 1));  // never a null record pointer
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    char* const at = static_cast<char*>(pages->data());
+    const std::shared_ptr<const char> bytes(pages, at);
     for (size_t done = 0; done < size_t(size);) {
         const ssize_t n = ::pread(fd, at + done, size_t(size) - done, off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
-        if (n == 0) return WordRecords{{buffer, at}, qsizetype(done)};  // cut short since the stat
+        if (n == 0) return WordRecords{bytes, qsizetype(done)};  // cut short since the stat
         done += size_t(n);
     }
-    return WordRecords{{buffer, at}, qsizetype(size)};
+    return WordRecords{bytes, qsizetype(size)};
 }
 
 // The whole file, kept or read now.

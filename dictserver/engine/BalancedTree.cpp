@@ -1,22 +1,9 @@
 #include "BalancedTree.h"
 
-#include "LeBytes.h"
 #include "LibraryImage.h"
-
-namespace {
-enum Offset { oLeft = 0, oRight = 4, oDeleted = 9, oGuid = 10, oAux = 14, oBalance = 18 };
-}
 
 BalancedTree::BalancedTree() : extra_(NodeSize, 0) {}
 
-uint8_t* BalancedTree::rec(int32_t n) {
-    return n < loadedCount_ ? loaded_ + std::size_t(n) * NodeSize : extra_.data() + std::size_t(n - loadedCount_) * NodeSize;
-}
-const uint8_t* BalancedTree::rec(int32_t n) const { return const_cast<BalancedTree*>(this)->rec(n); }
-
-int32_t BalancedTree::field(int32_t n, int offset) const {
-    return (n >= 0 && n < count_) ? le::get32(rec(n) + offset) : 0;
-}
 void BalancedTree::setField(int32_t n, int offset, int32_t v) { le::put32(rec(n) + offset, v); }
 void BalancedTree::setBalance(int32_t n, uint8_t b) { rec(n)[oBalance] = b; }
 
@@ -25,20 +12,10 @@ int32_t BalancedTree::lRootID() const {
     return (r >= 1 && r < count_) ? r : 0;
 }
 int32_t BalancedTree::storedRoot() const { return field(0, oAux); }
-int32_t BalancedTree::NodeGuID(int32_t n) const { return field(n, oGuid); }
 int32_t BalancedTree::LeftChieldID(int32_t n) const { return field(n, oLeft); }
 int32_t BalancedTree::RightChieldID(int32_t n) const { return field(n, oRight); }
 uint8_t BalancedTree::balance(int32_t n) const { return (n >= 0 && n < count_) ? rec(n)[oBalance] : 0; }
 int BalancedTree::BeDeleteCount() const { return rec(0)[oDeleted]; }
-
-int32_t BalancedTree::left(int32_t n) const {
-    int32_t c = field(n, oLeft);
-    return (c >= 1 && c < count_) ? c : -1;
-}
-int32_t BalancedTree::right(int32_t n) const {
-    int32_t c = field(n, oRight);
-    return (c >= 1 && c < count_) ? c : -1;
-}
 
 QString BalancedTree::NodeToString(int32_t n) const {
     auto num = [](int32_t v) {

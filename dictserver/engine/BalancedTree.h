@@ -2,10 +2,13 @@
 // The node array and height-balanced insertion shared by the string index and the FixID
 // index. Nodes are 19-byte records numbered 0..N (node 0 holds the root number); a node
 // stands for a GUID and never moves, only child links and balance marks change.
+#include "LeBytes.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class LibraryImage;
@@ -27,7 +30,7 @@ public:
     int32_t lRootID() const;
     // The root field as stored, whatever it holds; lRootID() reads anything but a node as none.
     int32_t storedRoot() const;
-    int32_t NodeGuID(int32_t lIndex) const;
+    int32_t NodeGuID(int32_t lIndex) const { return field(lIndex, oGuid); }
     int32_t LeftChieldID(int32_t lIndex) const;
     int32_t RightChieldID(int32_t lIndex) const;
     uint8_t balance(int32_t lIndex) const;
@@ -43,8 +46,8 @@ public:
 
 protected:
     // Links as the walks use them: anything that is not a node of this tree reads as none (-1).
-    int32_t left(int32_t n) const;
-    int32_t right(int32_t n) const;
+    int32_t left(int32_t n) const { return link(field(n, oLeft)); }
+    int32_t right(int32_t n) const { return link(field(n, oRight)); }
 
     // Adds a node. `compareTo(guid)` tells how the new key sorts against the key of a GUID
     // (<0, 0, >0); `isSmaller(guid)` is the owner's answer for the same question at the
@@ -57,9 +60,15 @@ protected:
     int32_t walkLimit() const { return count_; }
 
 private:
-    uint8_t* rec(int32_t n);
-    const uint8_t* rec(int32_t n) const;
-    int32_t field(int32_t n, int offset) const;
+    enum Offset { oLeft = 0, oRight = 4, oDeleted = 9, oGuid = 10, oAux = 14, oBalance = 18 };
+    // Inline: the walks read a node's fields at every step.
+    const uint8_t* rec(int32_t n) const {
+        return n < loadedCount_ ? loaded_ + std::size_t(n) * NodeSize
+                                : extra_.data() + std::size_t(n - loadedCount_) * NodeSize;
+    }
+    uint8_t* rec(int32_t n) { return const_cast<uint8_t*>(std::as_const(*this).rec(n)); }
+    int32_t field(int32_t n, int offset) const { return (n >= 0 && n < count_) ? le::get32(rec(n) + offset) : 0; }
+    int32_t link(int32_t c) const { return (c >= 1 && c < count_) ? c : -1; }
     void setField(int32_t n, int offset, int32_t v);
     void setBalance(int32_t n, uint8_t b);
     void setLeft(int32_t n, int32_t c) { setField(n, 0, c); }

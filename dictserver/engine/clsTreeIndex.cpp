@@ -72,7 +72,8 @@ int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFin
 void clsTreeIndex::forgetOrder() {
     order_ = Order::Unknown;
     sorted_ = {};
-    rank_ = {};
+    place_ = {};
+    word_ = {};
 }
 
 bool clsTreeIndex::prepareOrder() {
@@ -80,32 +81,33 @@ bool clsTreeIndex::prepareOrder() {
     order_ = Order::Damaged;
     const int32_t root = lRootID();
     if (root <= 0) return false;
-    // Places in the walk; a node met twice means the links are not a tree.
-    std::vector<int32_t> rank(std::size_t(Count()) + 1, 0), stack{root};
-    int32_t place = 0;
-    while (!stack.empty()) {
-        const int32_t n = stack.back();
-        stack.pop_back();
-        if (rank[n]) return false;
-        rank[n] = ++place;
-        if (right(n) > 0) stack.push_back(right(n));
-        if (left(n) > 0) stack.push_back(left(n));
-    }
-    // Left subtree, node, right subtree: value order when the tree is sound.
-    std::vector<int32_t> sorted;
-    sorted.reserve(std::size_t(place));
+    // Left subtree, node, right subtree: value order when the tree is sound. A node met twice
+    // means the links are not a tree.
+    std::vector<int32_t> place(std::size_t(Count()) + 1, -1), sorted, stack;
+    sorted.reserve(std::size_t(Count()));
     for (int32_t n = root; n > 0 || !stack.empty();) {
-        for (; n > 0; n = left(n)) stack.push_back(n);
+        for (; n > 0; n = left(n)) {
+            if (place[n] != -1) return false;
+            place[n] = -2;
+            stack.push_back(n);
+        }
         n = stack.back();
         stack.pop_back();
+        place[n] = int32_t(sorted.size());
         sorted.push_back(n);
         n = right(n);
+        if (n > 0 && place[n] != -1) return false;
     }
+    std::vector<bool> word(sorted.size());
     std::string a, b;
-    for (std::size_t i = 1; i < sorted.size(); ++i)
-        if (keyfold::compare(key(sorted[i - 1], a).bytes, key(sorted[i], b).bytes) > 0) return false;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const SlotKey k = key(sorted[i], b);
+        if (i > 0 && keyfold::compare(key(sorted[i - 1], a).bytes, k.bytes) > 0) return false;
+        word[i] = k.isWord;
+    }
     sorted_ = std::move(sorted);
-    rank_ = std::move(rank);
+    place_ = std::move(place);
+    word_ = std::move(word);
     order_ = Order::Sound;
     return true;
 }
@@ -122,21 +124,29 @@ std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue,
     const FoldedText text(vFindValue);
     if (text.empty()) return {};
     if (!prepareOrder()) return walkLeftInclude(text, answer);
-    // The values that begin with the text are one run of the value order, starting at the
-    // first value not below the text; the walk would meet them in the order of their places.
+    // The values that begin with the text are one run of the value order: two bisections find it.
     std::string scratch;
-    auto at = std::partition_point(sorted_.begin(), sorted_.end(),
-                                   [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
-    std::vector<std::pair<int32_t, int32_t>> found;  // place in the walk, answer
-    for (; at != sorted_.end(); ++at) {
-        const SlotKey k = key(*at, scratch);
-        if (!keyfold::startsWith(k.bytes, text)) break;
-        if (k.isWord) found.emplace_back(rank_[*at], answer(*at, NodeGuID(*at)));
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto from = std::partition_point(sorted_.begin(), sorted_.end(),
+                                           [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
+    const auto to = std::partition_point(from, sorted_.end(),
+                                         [&](int32_t n) { return keyfold::startsWith(key(n, scratch).bytes, text); });
+    const int32_t first = int32_t(from - sorted_.begin()), last = int32_t(to - sorted_.begin());
     std::vector<int32_t> out;
-    out.reserve(found.size());
-    for (const auto& f : found) out.push_back(f.second);
+    if (first == last) return out;
+    out.reserve(std::size_t(last - first));
+    // The walk meets them node, left subtree, right subtree; by their places in the value order
+    // it knows which subtrees hold any without comparing a value.
+    std::vector<int32_t> stack{lRootID()};
+    while (!stack.empty()) {
+        const int32_t n = stack.back();
+        stack.pop_back();
+        const int32_t at = place_[n];
+        if (at >= first && at < last && word_[std::size_t(at)]) out.push_back(answer(n, NodeGuID(n)));
+        if (at < last - 1)
+            if (const int32_t r = right(n); r > 0) stack.push_back(r);
+        if (at > first)
+            if (const int32_t l = left(n); l > 0) stack.push_back(l);
+    }
     return out;
 }
 

@@ -50,8 +50,8 @@ public:
 
 private:
     SlotKey key(int32_t node, std::string& scratch);
-    // The values in order and each node's place in the prefix search's walk (node, left
-    // subtree, right subtree), taken from the tree itself. False when the links do not form one
+    // The values in order, each node's place in that order and whether it is a word, taken
+    // from the tree itself. False when the links do not form one
     // tree in value order (a damaged file): the prefix search then walks the tree.
     bool prepareOrder();
     void forgetOrder();
@@ -62,5 +62,6 @@ private:
     ExactMatchTable exact_;
     enum class Order { Unknown, Sound, Damaged } order_ = Order::Unknown;
     std::vector<int32_t> sorted_;  // node numbers in value order
-    std::vector<int32_t> rank_;    // rank_[node]: its place in the walk
+    std::vector<int32_t> place_;   // place_[node]: its place in sorted_
+    std::vector<bool> word_;       // word_[place]: a word, not a phrase
 };

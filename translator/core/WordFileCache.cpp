@@ -1,15 +1,11 @@
 #include "WordFileCache.h"
 
-#include "common/ZeroedPages.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <cerrno>
-#include <algorithm>
-#include <new>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,27 +62,18 @@ std::optional<WordRecords> readFile(const QString& path) {
     return WordRecords{{kept, kept->constData()}, kept->size()};
 }
 
-// The whole file in one read, into memory given huge pages where the system allows: a page
-// translation bisects these files thousands of times, and with 4 KB pages nearly every probe
-// costs a TLB miss (dearest under virtualisation), so a mapping of the file, though it copies
-// nothing, ends up slower.
-std::optional<WordRecords> readInto(int fd, off_t size) {
-    std::shared_ptr<ZeroedPages> pages;
-    try {
-        pages = std::make_shared<ZeroedPages>(std::max<std::size_t>(std::size_t(size), 1));  // never a null record pointer
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    char* const at = static_cast<char*>(pages->data());
-    const std::shared_ptr<const char> bytes(pages, at);
-    for (size_t done = 0; done < size_t(size);) {
-        const ssize_t n = ::pread(fd, at + done, size_t(size) - done, off_t(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return WordRecords{bytes, qsizetype(done)};  // cut short since the stat
-        done += size_t(n);
-    }
-    return WordRecords{bytes, qsizetype(size)};
+// The file mapped, not copied: a one-shot translation then pays only for the pages its
+// bisections touch, and no copy or zeroing of the whole file. Our writers replace a word file
+// by renaming a new one over it, so the mapped file itself never changes or shrinks.
+std::optional<WordRecords> mapWhole(int fd, off_t size) {
+    static const char none = 0;  // never a null record pointer
+    if (size == 0) return WordRecords{std::shared_ptr<const char>(&none, [](const char*) {}), 0};
+    void* p = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return std::nullopt;
+    const std::size_t length = std::size_t(size);
+    return WordRecords{std::shared_ptr<const char>(static_cast<const char*>(p),
+                                                   [length](const char* q) { ::munmap(const_cast<char*>(q), length); }),
+                       qsizetype(size)};
 }
 
 // The whole file, kept or read now.
@@ -106,7 +93,7 @@ std::optional<WordRecords> readWhole(const QString& path) {
     }
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    std::optional<WordRecords> records = readInto(fd.get(), stamp.size);
+    std::optional<WordRecords> records = mapWhole(fd.get(), stamp.size);
     const QMutexLocker lock(&mutex);
     if (records && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *records});
     else entries.remove(path);

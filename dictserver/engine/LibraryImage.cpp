@@ -43,10 +43,9 @@ bool LibraryImage::read(const QString& path, QString& error) {
     pages_ = std::move(pages);
     data_ = data;
     size_ = done;
+    checksum_ = contentHash(data_, std::size_t(size_), uint64_t(size_));
     return true;
 }
-
-uint64_t LibraryImage::checksum() const { return contentHash(data_, std::size_t(size_), uint64_t(size_)); }
 
 uint8_t* LibraryImage::at(int64_t pos, int64_t len) const {
     if (pos < 1 || len < 0 || pos - 1 > size_ - len) return nullptr;

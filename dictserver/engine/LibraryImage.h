@@ -19,11 +19,13 @@ public:
     // The `len` bytes at 1-based file position `pos`, or nullptr when they lie outside the file.
     uint8_t* at(int64_t pos, int64_t len) const;
     int64_t size() const { return size_; }
-    // A checksum of the bytes: what the file holds, whatever its name or time.
-    uint64_t checksum() const;
+    // A checksum of the bytes: what the file holds, whatever its name or time. Taken by read(),
+    // on the thread that reads, so that a start reading on threads does not wait for it later.
+    uint64_t checksum() const { return checksum_; }
 
 private:
     std::shared_ptr<const ZeroedPages> pages_;
     uint8_t* data_ = nullptr;
     int64_t size_ = 0;
+    uint64_t checksum_ = 0;
 };

@@ -18,8 +18,18 @@
 using common::MsgIcon;
 using common::showMessage;
 
-ServerState::ServerState(const QString& programFolder)
-    : programFolder_(programFolder.endsWith(u'/') ? programFolder : programFolder + u'/') {
+namespace {
+QString folderPath(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+QString englishFile(const QString& folder) { return folderPath(folder) + QStringLiteral("Word/language1.lib"); }
+QString chineseFile(const QString& folder) { return folderPath(folder) + QStringLiteral("Word/language2.lib"); }
+}  // namespace
+
+ServerState::LibraryFiles ServerState::readLibraries(const QString& programFolder) {
+    return {std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishFile(programFolder)),
+            std::async(std::launch::async, clsOrvoWordLibrary::readFile, chineseFile(programFolder))};
+}
+
+ServerState::ServerState(const QString& programFolder) : programFolder_(folderPath(programFolder)) {
     english_.SetLibraryType(enumEnglish);
     chinese_.SetLibraryType(enumChinese);
 }
@@ -28,7 +38,7 @@ ServerState::~ServerState() = default;
 
 QString ServerState::Version() { return QStringLiteral("Version:" TARNLOW_VERSION); }
 
-bool ServerState::start() {
+bool ServerState::start(LibraryFiles files) {
     databasePath_ = programFolder_ + QStringLiteral("Word/WordMapDB.mdb");
     if (!QFileInfo::exists(databasePath_)) databasePath_ = programFolder_ + QStringLiteral("Word/WordMapDB.mde");
     if (!QFileInfo::exists(databasePath_)) {
@@ -43,21 +53,20 @@ bool ServerState::start() {
     QString copyError;
     databasePath_ = userMapDatabase(databasePath_, copyError);
     if (!copyError.isEmpty()) std::fprintf(stderr, "quenvault: %s; weights cannot be saved\n", qPrintable(copyError));
-    englishPath_ = programFolder_ + QStringLiteral("Word/language1.lib");
+    englishPath_ = englishFile(programFolder_);
     if (!QFileInfo::exists(englishPath_)) {
         showMessage(QStringLiteral("Lost File language1.lbi,Please install Product. "));
         return false;
     }
-    chinesePath_ = programFolder_ + QStringLiteral("Word/language2.lib");
+    chinesePath_ = chineseFile(programFolder_);
     if (!QFileInfo::exists(chinesePath_)) {
         showMessage(QStringLiteral("Lost File language2.lbi,Please install Product. "));
         return false;
     }
 
     // Reading the files is most of loading them: both are read side by side while the
-    // database opens.
-    auto chineseFile = std::async(std::launch::async, clsOrvoWordLibrary::readFile, chinesePath_);
-    auto englishFile = std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishPath_);
+    // database opens, unless they are being read already.
+    if (!files.english.valid() || !files.chinese.valid()) files = readLibraries(programFolder_);
 
     // Qt SQL first (it can also reach a shared database server), the sqlite3 C API otherwise.
     if (auto ado = std::make_unique<clsAdo>(); ado->CheckConn()) access_ = std::move(ado);
@@ -80,11 +89,11 @@ bool ServerState::start() {
     }
 
     QString error;
-    if (chinese_.LoadData(chinesePath_, chineseFile.get(), error) != 1) {
+    if (chinese_.LoadData(chinesePath_, files.chinese.get(), error) != 1) {
         showMessage(QStringLiteral("Open Chinese File Error,Please Install Product."));
         return true;
     }
-    if (english_.LoadData(englishPath_, englishFile.get(), error) != 1) {
+    if (english_.LoadData(englishPath_, files.english.get(), error) != 1) {
         showMessage(QStringLiteral("Open English File Error,Please Install Product."));
         return true;
     }

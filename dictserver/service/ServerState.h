@@ -5,6 +5,7 @@
 #include "dictserver/engine/clsOrvoWordLibrary.h"
 
 #include <QString>
+#include <future>
 #include <memory>
 
 class ServerState {
@@ -13,10 +14,19 @@ public:
     explicit ServerState(const QString& programFolder);
     ~ServerState();
 
+    // The two library files being read, each on a thread of its own.
+    struct LibraryFiles {
+        std::future<clsOrvoWordLibrary::File> english, chinese;
+    };
+    // Starts reading the library files of the program in `programFolder`: a process can start
+    // this first of all and set up the rest of itself meanwhile.
+    static LibraryFiles readLibraries(const QString& programFolder);
+
     // Runs the start-up checks and loads, showing their messages. False when the process must
     // end (a data file or the database is missing or unusable); a library that fails to load
-    // leaves it serving with that library empty.
-    bool start();
+    // leaves it serving with that library empty. Takes the files from `files` when they are
+    // being read already.
+    bool start(LibraryFiles files = {});
 
     const QString& programFolder() const { return programFolder_; }
     const QString& databasePath() const { return databasePath_; }

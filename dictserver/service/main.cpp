@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,9 @@ constexpr int kLeaveGraceMs = 500;
 }
 
 int main(int argc, char** argv) {
+    // Reading the word libraries is most of a start: it begins before anything else is set up.
+    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+    ServerState::LibraryFiles libraries = ServerState::readLibraries(programFolder);
     // Record sets of many rows are built and dropped at every request: keep that memory in the
     // heap for the next one instead of mapping fresh pages (and faulting them in) each time.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
@@ -55,8 +59,8 @@ int main(int argc, char** argv) {
 
     StatusWindowLink status(bus, windowCanShow);
     common::setBusyTickHook([&status](int) { status.busyTick(); });
-    ServerState state(QCoreApplication::applicationDirPath());
-    if (!state.start()) return 1;
+    ServerState state(programFolder);
+    if (!state.start(std::move(libraries))) return 1;
 
     auto english = LibraryBusObject::shared(state.englishLib());
     auto chinese = LibraryBusObject::shared(state.chineseLib());

@@ -82,31 +82,39 @@ bool ExactMatchTable::save(const QString& path, uint64_t library, int32_t count)
 }
 
 bool ExactMatchTable::load(const QString& path, uint64_t library, int32_t count) {
+    std::optional<Stored> stored = read(path, library);
+    return stored && take(std::move(*stored), count);
+}
+
+std::optional<ExactMatchTable::Stored> ExactMatchTable::read(const QString& path, uint64_t library) {
     QFile file(path);
     CacheHead head;
-    if (count <= 0 || !file.open(QIODevice::ReadOnly) ||
-        file.read(reinterpret_cast<char*>(&head), sizeof head) != qint64(sizeof head))
-        return false;
-    const std::size_t capacity = capacityFor(std::size_t(count));
+    if (!file.open(QIODevice::ReadOnly) || file.read(reinterpret_cast<char*>(&head), sizeof head) != qint64(sizeof head))
+        return std::nullopt;
+    const std::size_t capacity = std::size_t(head.capacity);
     if (std::memcmp(head.magic, CacheHead().magic, sizeof head.magic) != 0 || head.library != library ||
-        head.capacity != capacity || head.count != uint64_t(count) || head.used > capacity ||
+        head.count == 0 || capacity != capacityFor(std::size_t(head.count)) || head.used > capacity ||
         file.size() != qint64(sizeof head + capacity * sizeof(Slot)))
-        return false;
-    ZeroedPages pages(capacity * sizeof(Slot));
-    const qint64 bytes = qint64(pages.size());
-    if (file.read(static_cast<char*>(pages.data()), bytes) != bytes ||
-        checksumOf(head, pages.data(), pages.size()) != head.checksum)
-        return false;
-    // Whole and for this library; still, no slot may name a node the library lacks.
-    const Slot* s = static_cast<const Slot*>(pages.data());
-    std::size_t used = 0;
+        return std::nullopt;
+    Stored stored{ZeroedPages(capacity * sizeof(Slot)), capacity, 0, head.count, 0};
+    const qint64 bytes = qint64(stored.pages.size());
+    if (file.read(static_cast<char*>(stored.pages.data()), bytes) != bytes ||
+        checksumOf(head, stored.pages.data(), stored.pages.size()) != head.checksum)
+        return std::nullopt;
+    const Slot* s = static_cast<const Slot*>(stored.pages.data());
     for (std::size_t i = 0; i < capacity; ++i) {
-        if (s[i].node > uint32_t(count)) return false;
-        used += s[i].node != 0;
+        stored.highestNode = std::max(stored.highestNode, s[i].node);
+        stored.used += s[i].node != 0;
     }
-    if (used != head.used || used == capacity) return false;
-    pages_ = std::move(pages);
-    capacity_ = capacity;
-    used_ = used;
+    if (stored.used != head.used || stored.used == capacity) return std::nullopt;
+    return stored;
+}
+
+bool ExactMatchTable::take(Stored&& stored, int32_t count) {
+    // Whole and for this library; still, no slot may name a node the library lacks.
+    if (count <= 0 || stored.count != uint64_t(count) || stored.highestNode > uint32_t(count)) return false;
+    pages_ = std::move(stored.pages);
+    capacity_ = stored.capacity;
+    used_ = stored.used;
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 class ExactMatchTable {
 public:
@@ -60,6 +61,19 @@ public:
     // for this very library and its `count` nodes; otherwise it answers false and changes nothing.
     bool save(const QString& path, uint64_t library, int32_t count) const;
     bool load(const QString& path, uint64_t library, int32_t count);
+
+    // A cache file read whole and found sound for the library whose content hashes to `library`,
+    // not yet checked against the library's nodes: load() in two steps, so that a start can
+    // read the file on the thread that reads the library, before the library is parsed.
+    struct Stored {
+        ZeroedPages pages;
+        std::size_t capacity = 0, used = 0;
+        uint64_t count = 0;
+        uint32_t highestNode = 0;
+    };
+    static std::optional<Stored> read(const QString& path, uint64_t library);
+    // Takes a stored table made for `count` nodes; otherwise answers false and changes nothing.
+    bool take(Stored&& stored, int32_t count);
 
     // The first node with this hash whose value `isMatch(guid)` confirms.
     template <typename IsMatch>

@@ -18,14 +18,20 @@ clsOrvoWordLibrary::clsOrvoWordLibrary() {
 
 clsOrvoWordLibrary::~clsOrvoWordLibrary() { searchReady(); }
 
+namespace {
+// The exact-search table of the library whose content hashes to `library`, in a cache folder.
+QString exactTableFile(const QString& cacheFolder, uint64_t library) {
+    return QDir(cacheFolder).filePath(QStringLiteral("%1.exact").arg(library, 16, 16, QLatin1Char('0')));
+}
+}  // namespace
+
 void clsOrvoWordLibrary::PrepareSearch(const QString& cacheFolder) {
     searchReady();
     const bool cached = !cacheFolder.isEmpty() && list_.image().size() > 0;
     preparing_ = std::async(std::launch::async, [this, cached, cacheFolder] {
         if (!cached) return strings_->prepareExactSearch();
         const uint64_t library = list_.image().checksum();
-        strings_->prepareExactSearch(
-            QDir(cacheFolder).filePath(QStringLiteral("%1.exact").arg(library, 16, 16, QLatin1Char('0'))), library);
+        strings_->prepareExactSearch(exactTableFile(cacheFolder, library), library);
     });
 }
 
@@ -145,19 +151,23 @@ int clsOrvoWordLibrary::LoadData(const QString& spFileName, QString& spError) {
     return load(spFileName, image);
 }
 
-clsOrvoWordLibrary::File clsOrvoWordLibrary::readFile(const QString& spFileName) {
+clsOrvoWordLibrary::File clsOrvoWordLibrary::readFile(const QString& spFileName, const QString& cacheFolder) {
     File file;
     file.read = file.image.read(spFileName, file.error);
+    if (file.read && !cacheFolder.isEmpty() && file.image.size() > 0)
+        file.exact = ExactMatchTable::read(exactTableFile(cacheFolder, file.image.checksum()), file.image.checksum());
     return file;
 }
 
-int clsOrvoWordLibrary::LoadData(const QString& spFileName, const File& file, QString& spError) {
+int clsOrvoWordLibrary::LoadData(const QString& spFileName, File&& file, QString& spError) {
     if (const int r = loadable(spFileName, spError); r != 1) return r;
     if (!file.read) {
         spError = file.error;
         return -1;
     }
-    return load(spFileName, file.image);
+    const int r = load(spFileName, file.image);
+    if (r == 1 && file.exact) strings_->takeExactSearch(std::move(*file.exact));
+    return r;
 }
 
 int clsOrvoWordLibrary::load(const QString& spFileName, const LibraryImage& image) {

@@ -22,14 +22,17 @@ public:
     int CreateDB(const QString& spFileName, const clsVersion& oVersion, int LibraryType, QString& spError);
     int LoadData(const QString& spFileName, QString& spError);
     // A library file's bytes, read on any thread: a server reads its libraries side by side.
+    // With a cache folder, the library's exact-search table is read from there too when it is
+    // sound (see PrepareSearch).
     struct File {
         LibraryImage image;
         bool read = false;
         QString error;
+        std::optional<ExactMatchTable::Stored> exact;
     };
-    static File readFile(const QString& spFileName);
+    static File readFile(const QString& spFileName, const QString& cacheFolder = {});
     // LoadData with the file already read by readFile.
-    int LoadData(const QString& spFileName, const File& file, QString& spError);
+    int LoadData(const QString& spFileName, File&& file, QString& spError);
     int Save(const QString& spFileName);
     std::vector<int32_t> ChangeToFixID(const std::vector<int32_t>& ocoll, bool pbGetFixID);
     // Nothing (no collection at all) when the library cannot answer this kind of search.

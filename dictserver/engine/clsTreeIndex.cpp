@@ -67,6 +67,10 @@ void clsTreeIndex::prepareExactSearch(const QString& cacheFile, uint64_t library
     if (!cacheFile.isEmpty()) exact_.save(cacheFile, library, Count());  // a cache that cannot be written is only missed
 }
 
+bool clsTreeIndex::takeExactSearch(ExactMatchTable::Stored&& stored) {
+    return lRootID() > 0 && !exact_.built() && exact_.take(std::move(stored), Count());
+}
+
 int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFindValue, false); }
 
 void clsTreeIndex::forgetOrder() {

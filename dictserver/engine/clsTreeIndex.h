@@ -46,6 +46,8 @@ public:
     // file, for the library whose content hashes to `library`, the table is read from it when
     // it is sound, and otherwise built and written there.
     void prepareExactSearch(const QString& cacheFile = {}, uint64_t library = 0);
+    // Takes a table read ahead from a cache file; false when it was not made for this index.
+    bool takeExactSearch(ExactMatchTable::Stored&& stored);
     int LoadData(const LibraryImage& image, int32_t lcount, int64_t lFileStart) override;
 
 private:

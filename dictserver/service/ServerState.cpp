@@ -22,11 +22,17 @@ namespace {
 QString folderPath(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 QString englishFile(const QString& folder) { return folderPath(folder) + QStringLiteral("Word/language1.lib"); }
 QString chineseFile(const QString& folder) { return folderPath(folder) + QStringLiteral("Word/language2.lib"); }
+// Where each library's exact-search table is kept between starts; "" when there is no cache.
+QString tablesFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/quenvault");
+}
 }  // namespace
 
 ServerState::LibraryFiles ServerState::readLibraries(const QString& programFolder) {
-    return {std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishFile(programFolder)),
-            std::async(std::launch::async, clsOrvoWordLibrary::readFile, chineseFile(programFolder))};
+    const QString tables = tablesFolder();
+    return {std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishFile(programFolder), tables),
+            std::async(std::launch::async, clsOrvoWordLibrary::readFile, chineseFile(programFolder), tables)};
 }
 
 ServerState::ServerState(const QString& programFolder) : programFolder_(folderPath(programFolder)) {
@@ -98,11 +104,10 @@ bool ServerState::start(LibraryFiles files) {
         return true;
     }
     // While the first client connects and reads its text, not at its first search; the two
-    // tables side by side, each read from the user's cache folder once it has been built.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const QString tables = cache.isEmpty() ? QString() : cache + QStringLiteral("/quenvault");
-    english_.PrepareSearch(tables);
-    chinese_.PrepareSearch(tables);
+    // tables side by side. One read from the cache folder with its library is taken already;
+    // one missing there is built and kept there.
+    english_.PrepareSearch(tablesFolder());
+    chinese_.PrepareSearch(tablesFolder());
     return true;
 }
 

@@ -133,18 +133,19 @@ TEST_F(WordLibrary, FileReadAheadLoadsAsLoadDataWould) {
 
     const QString folder = path(QStringLiteral("language4.lib"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const clsOrvoWordLibrary::File unread = clsOrvoWordLibrary::readFile(folder);
+    clsOrvoWordLibrary::File unread = clsOrvoWordLibrary::readFile(folder);
     EXPECT_FALSE(unread.read);
+    const QString why = unread.error;
     err.clear();
-    EXPECT_EQ(lib.LoadData(folder, unread, err), -1);
-    EXPECT_EQ(err, unread.error);
+    EXPECT_EQ(lib.LoadData(folder, std::move(unread), err), -1);
+    EXPECT_EQ(err, why);
     EXPECT_FALSE(err.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 // A server keeps each library's exact-search table in its cache folder and reads it at the next
-// start. Whatever the folder holds, the answers are those of a table built afresh: a damaged
-// cache is passed over and written again whole.
+// start, with the library or after it. Whatever the folder holds, the answers are those of a
+// table built afresh: a damaged cache is passed over and written again whole.
 TEST_F(WordLibrary, CachedExactSearchAnswersAsABuiltOne) {
     common::RecordingPresenter messages;
     const QString file = build({{u"book", 1}, {u"Desk", 2}, {u"chair", 3}, {u"a lamp", 4}, {u"书", 5}});
@@ -153,12 +154,16 @@ TEST_F(WordLibrary, CachedExactSearchAnswersAsABuiltOne) {
         {QStringLiteral("book"), 1}, {QStringLiteral("DESK"), 2}, {QStringLiteral(" chair "), 3},
         {QStringLiteral("书"), 5}, {QStringLiteral("table"), 0}, {QStringLiteral("boo"), 0}};
     const auto answersAsBuilt = [&](const char* when) {
-        clsOrvoWordLibrary lib;
-        QString err;
-        ASSERT_EQ(lib.LoadData(file, err), 1) << when;
-        lib.PrepareSearch(cache);
-        for (const auto& [text, fixid] : asked)
-            EXPECT_EQ(lib.FindForFullMatch(text, false), fixid) << when << " " << text.toStdString();
+        for (const bool readAhead : {true, false}) {  // read ahead first: it meets the damage
+            clsOrvoWordLibrary lib;
+            QString err;
+            if (readAhead) ASSERT_EQ(lib.LoadData(file, clsOrvoWordLibrary::readFile(file, cache), err), 1) << when;
+            else ASSERT_EQ(lib.LoadData(file, err), 1) << when;
+            lib.PrepareSearch(cache);
+            for (const auto& [text, fixid] : asked)
+                EXPECT_EQ(lib.FindForFullMatch(text, false), fixid)
+                    << when << (readAhead ? " (read ahead) " : " ") << text.toStdString();
+        }
     };
     const auto cacheFiles = [&] {
         return QDir(cache).entryList({QStringLiteral("*.exact")}, QDir::Files);

@@ -9,15 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-// Slot record: GUID, C value bytes, slot number, in-use flag, mark, FixID.
-namespace {
-constexpr int oGuid = 0;
-constexpr int oValue = 4;
-}  // namespace
-
 clsFieldBuffer::clsFieldBuffer(int staticSize) : staticSize_(staticSize) {}
-
-int32_t clsFieldBuffer::firstGuid() const { return data_ ? first_ : 0; }
 
 void clsFieldBuffer::NewBuff(int32_t iStartIndex) {
     if (data_) return;
@@ -31,12 +23,6 @@ void clsFieldBuffer::NewBuff(int32_t iStartIndex) {
         r[oValue + width()] = uint8_t(i);
     }
     ready_ = iStartIndex > 0;
-}
-
-int clsFieldBuffer::slotOf(int32_t guid) const {
-    if (!ready_) return 0;
-    int64_t slot = int64_t(guid) - firstGuid() + 1;
-    return (slot >= 1 && slot <= Slots) ? int(slot) : 0;
 }
 
 int32_t clsFieldBuffer::AddNewValue(const QByteArray& value, int32_t lFixID, int iIndex) {
@@ -65,26 +51,7 @@ int32_t clsFieldBuffer::AddNewValue(const QByteArray& value, int32_t lFixID, int
     return le::get32(r + oGuid);
 }
 
-std::string_view clsFieldBuffer::slotBytes(int32_t iIndex) const {
-    int s = slotOf(iIndex);
-    if (!s) return {};
-    return {reinterpret_cast<const char*>(record(s) + oValue), std::size_t(width())};
-}
-
 QString clsFieldBuffer::Value(int32_t iIndex) const { return common::fromCodePage(slotBytes(iIndex)); }
-
-int32_t clsFieldBuffer::FixGuid(int32_t iIndex) const {
-    int s = slotOf(iIndex);
-    if (!s) return 0;
-    return std::max(0, le::get32(record(s) + oValue + width() + 3));
-}
-
-bool clsFieldBuffer::ItIsWord(int32_t iIndex) const {
-    int s = slotOf(iIndex);
-    if (!s) return false;
-    if (thisLibraryType != enumEnglish) return true;
-    return record(s)[oValue + width() + 2] != PhraseMark;
-}
 
 bool clsFieldBuffer::LoadData(const LibraryImage& image, int64_t lFileStart) {
     uint8_t* p = image.at(lFileStart, blockSize());

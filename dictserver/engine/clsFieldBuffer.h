@@ -2,8 +2,12 @@
 // A field buffer: 50 slots of one fixed width holding values in the code page, with their
 // FixIDs and phrase marks. The size classes differ only in width, so one class serves them
 // all and clsFieldA ... clsFieldX name its widths.
+#include "LeBytes.h"
+#include "dictserver/engine/ServerEnums.h"
+
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,10 +32,21 @@ public:
     void NewBuff(int32_t iStartIndex);
     int32_t AddNewValue(const QByteArray& value, int32_t lFixID, int iIndex);
     QString Value(int32_t iIndex) const;
-    int32_t FixGuid(int32_t iIndex) const;
-    bool ItIsWord(int32_t iIndex) const;
+    // Inline, as the slot readers below: every search reads them for each value it meets.
+    int32_t FixGuid(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s ? std::max(0, le::get32(record(s) + oValue + width() + 3)) : 0;
+    }
+    bool ItIsWord(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s && (thisLibraryType != enumEnglish || record(s)[oValue + width() + 2] != PhraseMark);
+    }
     // The slot's value bytes (all C of them), or an empty view outside the buffer.
-    std::string_view slotBytes(int32_t iIndex) const;
+    std::string_view slotBytes(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s ? std::string_view(reinterpret_cast<const char*>(record(s) + oValue), std::size_t(width()))
+                 : std::string_view();
+    }
 
     // Slot record 0..50 as stored, for tools that check a library; nullptr before set-up.
     const uint8_t* slotRecord(int slot) const { return data_ ? record(slot) : nullptr; }
@@ -42,11 +57,19 @@ public:
 
     int myFieldClass = 0;
     int thisLibraryType = 0;
-    int32_t firstGuid() const;
+    int32_t firstGuid() const { return data_ ? first_ : 0; }
 
 private:
+    // Slot record: GUID, C value bytes, slot number, in-use flag, mark, FixID.
+    static constexpr int oGuid = 0;
+    static constexpr int oValue = 4;
+
     uint8_t* record(int slot) const { return data_ + slot * (width() + 11); }
-    int slotOf(int32_t guid) const;  // 1..50, or 0 outside the buffer
+    int slotOf(int32_t guid) const {  // 1..50, or 0 outside the buffer
+        if (!ready_) return 0;
+        const int64_t slot = int64_t(guid) - firstGuid() + 1;
+        return (slot >= 1 && slot <= Slots) ? int(slot) : 0;
+    }
 
     const int staticSize_;
     uint8_t* data_ = nullptr;        // the block: in `own_`, or in the image it was loaded from

@@ -170,12 +170,6 @@ int32_t clsHeadList::addToNewBuffer(const QByteArray& bytes, int32_t lFixID) {
     return g;
 }
 
-const clsFieldBuffer* clsHeadList::bufferOf(int32_t iGuid) const {
-    if (iGuid <= 0) return nullptr;
-    const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
-    return k <= fieldCellCount() ? fields_[k - 1].buffer.get() : nullptr;
-}
-
 SlotKey clsHeadList::slotKey(int32_t iGuid, std::string& scratch) const {
     const clsFieldBuffer* b = bufferOf(iGuid);
     if (!b) return {};
@@ -213,7 +207,3 @@ orvoWord clsHeadList::OnlyWordValue(int32_t iGuid) const {
     return w;
 }
 
-int32_t clsHeadList::fixid(int32_t iGuid) const {
-    const clsFieldBuffer* b = bufferOf(iGuid);
-    return b ? b->FixGuid(iGuid) : 0;
-}

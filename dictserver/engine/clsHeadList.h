@@ -39,7 +39,10 @@ public:
     QString Value(int32_t iGuid) const;
     QString CompValue(int32_t iGuid) const;
     orvoWord OnlyWordValue(int32_t iGuid) const;
-    int32_t fixid(int32_t iGuid) const;
+    int32_t fixid(int32_t iGuid) const {
+        const clsFieldBuffer* b = bufferOf(iGuid);
+        return b ? b->FixGuid(iGuid) : 0;
+    }
     // The value of a GUID as the indexes compare it (see SlotKey); `scratch` may hold the bytes.
     SlotKey slotKey(int32_t iGuid, std::string& scratch) const;
 
@@ -73,7 +76,11 @@ private:
         bool read = false;
     };
 
-    const clsFieldBuffer* bufferOf(int32_t iGuid) const;
+    const clsFieldBuffer* bufferOf(int32_t iGuid) const {
+        if (iGuid <= 0) return nullptr;
+        const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
+        return k <= fieldCellCount() ? fields_[k - 1].buffer.get() : nullptr;
+    }
     void appendFieldCell(FieldCell cell);
     int32_t addToNewBuffer(const QByteArray& bytes, int32_t lFixID);
     template <class Tree>

@@ -31,7 +31,8 @@ QString tablesFolder() {
 
 ServerState::LibraryFiles ServerState::readLibraries(const QString& programFolder) {
     const QString tables = tablesFolder();
-    return {std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishFile(programFolder), tables),
+    return {folderPath(programFolder),
+            std::async(std::launch::async, clsOrvoWordLibrary::readFile, englishFile(programFolder), tables),
             std::async(std::launch::async, clsOrvoWordLibrary::readFile, chineseFile(programFolder), tables)};
 }
 
@@ -72,7 +73,8 @@ bool ServerState::start(LibraryFiles files) {
 
     // Reading the files is most of loading them: both are read side by side while the
     // database opens, unless they are being read already.
-    if (!files.english.valid() || !files.chinese.valid()) files = readLibraries(programFolder_);
+    if (files.folder != programFolder_ || !files.english.valid() || !files.chinese.valid())
+        files = readLibraries(programFolder_);
 
     // Qt SQL first (it can also reach a shared database server), the sqlite3 C API otherwise.
     if (auto ado = std::make_unique<clsAdo>(); ado->CheckConn()) access_ = std::move(ado);

@@ -14,8 +14,9 @@ public:
     explicit ServerState(const QString& programFolder);
     ~ServerState();
 
-    // The two library files being read, each on a thread of its own.
+    // The two library files of the program in `folder` being read, each on a thread of its own.
     struct LibraryFiles {
+        QString folder;
         std::future<clsOrvoWordLibrary::File> english, chinese;
     };
     // Starts reading the library files of the program in `programFolder`: a process can start
@@ -25,7 +26,7 @@ public:
     // Runs the start-up checks and loads, showing their messages. False when the process must
     // end (a data file or the database is missing or unusable); a library that fails to load
     // leaves it serving with that library empty. Takes the files from `files` when they are
-    // being read already.
+    // this program's, being read already.
     bool start(LibraryFiles files = {});
 
     const QString& programFolder() const { return programFolder_; }

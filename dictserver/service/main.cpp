@@ -26,9 +26,12 @@ constexpr int kLeaveGraceMs = 500;
 }
 
 int main(int argc, char** argv) {
-    // Reading the word libraries is most of a start: it begins before anything else is set up.
-    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
-    ServerState::LibraryFiles libraries = ServerState::readLibraries(programFolder);
+    // Reading the word libraries is most of a start: it begins before anything else is set up,
+    // in the folder the system says this program is in (the start reads them again should the
+    // application name another).
+    ServerState::LibraryFiles libraries;
+    if (const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath(); !folder.isEmpty())
+        libraries = ServerState::readLibraries(folder);
     // Record sets of many rows are built and dropped at every request: keep that memory in the
     // heap for the next one instead of mapping fresh pages (and faulting them in) each time.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
 
     StatusWindowLink status(bus, windowCanShow);
     common::setBusyTickHook([&status](int) { status.busyTick(); });
-    ServerState state(programFolder);
+    ServerState state(QCoreApplication::applicationDirPath());
     if (!state.start(std::move(libraries))) return 1;
 
     auto english = LibraryBusObject::shared(state.englishLib());

@@ -9,6 +9,7 @@
 set -euo pipefail
 deb=$(realpath "${1:?usage: check-package.sh DEB [ROOT]}")
 root=${2:-$(mktemp -d /tmp/tarnlow-debian12.XXXXXX)}
+chmod 755 "$root"  # mktemp makes it private, and the learner inside must reach everything under it
 if [ ! -f "$root/etc/debian_version" ]; then
   mirror=${DEBIAN_MIRROR:-$({ cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
                             grep -E '^(URIs:|deb )' | grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n 1 | tr -d ' ')}

@@ -100,7 +100,6 @@ bool clsTreeIndex::prepareOrder() {
         place[n] = int32_t(sorted.size());
         sorted.push_back(n);
         n = right(n);
-        if (n > 0 && place[n] != -1) return false;
     }
     std::vector<bool> word(sorted.size());
     std::string a, b;

@@ -53,8 +53,8 @@ public:
 private:
     SlotKey key(int32_t node, std::string& scratch);
     // The values in order, each node's place in that order and whether it is a word, taken
-    // from the tree itself. False when the links do not form one
-    // tree in value order (a damaged file): the prefix search then walks the tree.
+    // from the tree itself. False when the links do not form one tree in value order (a
+    // damaged file): the prefix search then walks the tree.
     bool prepareOrder();
     void forgetOrder();
     std::vector<int32_t> walkLeftInclude(const FoldedText& text, const std::function<int32_t(int32_t, int32_t)>& answer);

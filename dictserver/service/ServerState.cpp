@@ -108,8 +108,9 @@ bool ServerState::start(LibraryFiles files) {
     // While the first client connects and reads its text, not at its first search; the two
     // tables side by side. One read from the cache folder with its library is taken already;
     // one missing there is built and kept there.
-    english_.PrepareSearch(tablesFolder());
-    chinese_.PrepareSearch(tablesFolder());
+    const QString tables = tablesFolder();
+    english_.PrepareSearch(tables);
+    chinese_.PrepareSearch(tables);
     return true;
 }
 

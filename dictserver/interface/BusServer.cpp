@@ -1,22 +1,26 @@
 #include "dictserver/interface/BusServer.h"
 
-#include "clsOrvoWordLibrary_interface.h"
 #include "clsServer_interface.h"
 #include "common/MessageBox.h"
+#include "dictserver/interface/PeerConnection.h"
 #include "dictserver/interface/RowsBlob.h"
 #include "dictserver/interface/ServerEnums.h"
 #include "factory_interface.h"
-#include "rows_interface.h"
 
+#include <QDBusArgument>
+#include <QDBusMessage>
 #include <QLoggingCategory>
-#include <atomic>
-#include <optional>
 
 Q_LOGGING_CATEGORY(lcBusServer, "tarnlow.busserver")
 
-using LibraryProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsOrvoWordLibraryInterface;
 using ServerProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface;
 using FactoryProxy = OrgTarnlowFactoryInterface;
+
+namespace {
+const QString kLibraryInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary");
+const QString kRowsInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows");
+const QString kRowsPath = QStringLiteral("/rows");
+}  // namespace
 
 // Calls go to the server's unique name: a server that dies is not started again behind the
 // client's back by a later call; the client sees it gone.
@@ -27,27 +31,33 @@ struct BusServer::Link {
     bool lost = false;
     // The server's private connection, when it offers one: the shared libraries and the record
     // rows answer there without the bus daemon's two hops.
-    std::optional<QDBusConnection> peer;
-    QString peerName;
+    std::unique_ptr<PeerConnection> peer;
 
     Link(const QDBusConnection& c, const QString& uniqueName)
         : connection(c), server(uniqueName), factory(uniqueName, QStringLiteral("/"), c) {
         factory.setTimeout(bus::kCallTimeoutMs);
     }
-    ~Link() {
-        if (peer) QDBusConnection::disconnectFromPeer(peerName);
+
+    // One call to the object at `path`: over the private connection for the objects shared
+    // there, else over the bus. Nothing, with the error's name, when the call failed.
+    std::optional<QVariantList> call(bool shared, const QString& path, const QString& interface, const QString& member,
+                                     const QVariantList& args, QString& errorName) {
+        if (shared && peer) return peer->call(path, interface, member, args, bus::kCallTimeoutMs, errorName);
+        QDBusMessage m = QDBusMessage::createMethodCall(server, path, interface, member);
+        m.setArguments(args);
+        const QDBusMessage reply = connection.call(m, QDBus::Block, bus::kCallTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage) return reply.arguments();
+        errorName = reply.errorName();
+        return std::nullopt;
     }
-    void openPeer(const QString& address) {
-        if (address.isEmpty()) return;
-        static std::atomic<int> links{0};
-        peerName = QStringLiteral("tarnlow-peer-%1-%2").arg(server).arg(++links);
-        QDBusConnection c = QDBusConnection::connectToPeer(address, peerName);
-        if (c.isConnected()) peer = c;
-        else QDBusConnection::disconnectFromPeer(peerName);
+    // The same, the server taken as lost when the call fails.
+    std::optional<QVariantList> ask(bool shared, const QString& path, const QString& interface, const QString& member,
+                                    const QVariantList& args) {
+        QString errorName;
+        std::optional<QVariantList> values = call(shared, path, interface, member, args, errorName);
+        if (!values) lose();
+        return values;
     }
-    // Where the objects at a path answer: the shared ones over the private connection.
-    QDBusConnection route(bool shared) const { return shared && peer ? *peer : connection; }
-    QString service(bool shared) const { return shared && peer ? QString() : server; }
 
     // The answer of a call, or `fallback` once the server is gone (said once per connection).
     template <class T>
@@ -80,89 +90,91 @@ namespace {
 class BusLibrary : public LibraryObject {
 public:
     BusLibrary(std::shared_ptr<BusServer::Link> link, const QString& path, bool shared)
-        : link_(std::move(link)), path_(path), p_(link_->service(shared), path, link_->route(shared)) {
-        p_.setTimeout(bus::kCallTimeoutMs);
-    }
+        : link_(std::move(link)), path_(path), shared_(shared) {}
     ~BusLibrary() override { link_->release(path_); }
 
-    qint32 Count() override { return link_->answer(p_.Count(), 0); }
-    QString Value(qint32 i) override { return link_->answer(p_.Value(i)); }
-    QString Version() override { return link_->answer(p_.Version()); }
-    int AddNew(const QString& v, qint32 id) override { return link_->answer(p_.AddNew(v, id), int(enInsertError)); }
-    int CreateDB(const QString& f, int type, QString& e) override {
-        QDBusPendingReply<int, QString> r = p_.CreateDB(f, type);
-        r.waitForFinished();
-        if (r.isError()) { link_->lose(); return -1; }
-        e = r.argumentAt<1>();
-        return r.argumentAt<0>();
+    qint32 Count() override { return one<qint32>(QStringLiteral("Count"), {}); }
+    QString Value(qint32 i) override { return one<QString>(QStringLiteral("Value"), {i}); }
+    QString Version() override { return one<QString>(QStringLiteral("Version"), {}); }
+    int AddNew(const QString& v, qint32 id) override { return one<int>(QStringLiteral("AddNew"), {v, id}, int(enInsertError)); }
+    int CreateDB(const QString& f, int type, QString& e) override { return withError(QStringLiteral("CreateDB"), {f, type}, e); }
+    int LoadData(const QString& f, QString& e) override { return withError(QStringLiteral("LoadData"), {f}, e); }
+    int Save(const QString& f) override { return one<int>(QStringLiteral("Save"), {f}); }
+    QList<qint32> ChangeToFixID(const QList<qint32>& c, bool g) override {
+        return one<QList<qint32>>(QStringLiteral("ChangeToFixID"), {QVariant::fromValue(c), g});
     }
-    int LoadData(const QString& f, QString& e) override {
-        QDBusPendingReply<int, QString> r = p_.LoadData(f);
-        r.waitForFinished();
-        if (r.isError()) { link_->lose(); return -1; }
-        e = r.argumentAt<1>();
-        return r.argumentAt<0>();
-    }
-    int Save(const QString& f) override { return link_->answer(p_.Save(f), 0); }
-    QList<qint32> ChangeToFixID(const QList<qint32>& c, bool g) override { return link_->answer(p_.ChangeToFixID(c, g)); }
     std::optional<QList<qint32>> Find(const QString& v, int t, int m, bool g) override {
-        QDBusPendingReply<QList<qint32>, bool> r = p_.Find(v, t, m, g);
-        r.waitForFinished();
-        if (r.isError()) { link_->lose(); return QList<qint32>(); }
-        if (!r.argumentAt<1>()) return std::nullopt;
-        return r.argumentAt<0>();
+        const auto r = ask(QStringLiteral("Find"), {v, t, m, g});
+        if (!r) return QList<qint32>();
+        if (!r->value(1).toBool()) return std::nullopt;
+        return qdbus_cast<QList<qint32>>(r->value(0));
     }
-    qint32 FindForFullMatch(const QString& v, bool g) override { return link_->answer(p_.FindForFullMatch(v, g), 0); }
-    qint32 getFixID(qint32 i) override { return link_->answer(p_.getFixID(i), 0); }
-    void SetLibraryType(int t) override { link_->done(p_.SetLibraryType(t)); }
-    qint32 LibraryType() override { return link_->answer(p_.LibraryType(), 0); }
-    qint32 RootID() override { return link_->answer(p_.RootID(), 0); }
-    qint32 LeftChieldID(qint32 i) override { return link_->answer(p_.LeftChieldID(i), 0); }
-    qint32 RightChieldID(qint32 i) override { return link_->answer(p_.RightChieldID(i), 0); }
-    QString TreeNodeValue(qint32 i) override { return link_->answer(p_.TreeNodeValue(i)); }
-    QString getValueByFixid(qint32 id) override { return link_->answer(p_.getValueByFixid(id)); }
-    qint32 FindWordExpand(const QString& w) override { return link_->answer(p_.FindWordExpand(w), 0); }
+    qint32 FindForFullMatch(const QString& v, bool g) override { return one<qint32>(QStringLiteral("FindForFullMatch"), {v, g}); }
+    qint32 getFixID(qint32 i) override { return one<qint32>(QStringLiteral("getFixID"), {i}); }
+    void SetLibraryType(int t) override { ask(QStringLiteral("SetLibraryType"), {t}); }
+    qint32 LibraryType() override { return one<qint32>(QStringLiteral("LibraryType"), {}); }
+    qint32 RootID() override { return one<qint32>(QStringLiteral("RootID"), {}); }
+    qint32 LeftChieldID(qint32 i) override { return one<qint32>(QStringLiteral("LeftChieldID"), {i}); }
+    qint32 RightChieldID(qint32 i) override { return one<qint32>(QStringLiteral("RightChieldID"), {i}); }
+    QString TreeNodeValue(qint32 i) override { return one<QString>(QStringLiteral("TreeNodeValue"), {i}); }
+    QString getValueByFixid(qint32 id) override { return one<QString>(QStringLiteral("getValueByFixid"), {id}); }
+    qint32 FindWordExpand(const QString& w) override { return one<qint32>(QStringLiteral("FindWordExpand"), {w}); }
     QStringList getValuesByFixid(const QList<qint32>& ids) override {
-        return link_->answer(p_.getValuesByFixid(ids), QStringList(ids.size(), QString()));
+        return one<QStringList>(QStringLiteral("getValuesByFixid"), {QVariant::fromValue(ids)}, QStringList(ids.size(), QString()));
     }
     QList<qint32> FindForFullMatchAll(const QStringList& v) override {
-        return link_->answer(p_.FindForFullMatchAll(v), QList<qint32>(v.size(), 0));
+        return one<QList<qint32>>(QStringLiteral("FindForFullMatchAll"), {v}, QList<qint32>(v.size(), 0));
     }
     QList<qint32> FindWordExpandAll(const QStringList& w) override {
-        return link_->answer(p_.FindWordExpandAll(w), QList<qint32>(w.size(), 0));
+        return one<QList<qint32>>(QStringLiteral("FindWordExpandAll"), {w}, QList<qint32>(w.size(), 0));
     }
 
 private:
+    std::optional<QVariantList> ask(const QString& member, const QVariantList& args) {
+        return link_->ask(shared_, path_, kLibraryInterface, member, args);
+    }
+    // The first value answered, or `fallback` once the server is gone.
+    template <class T>
+    T one(const QString& member, const QVariantList& args, T fallback = T()) {
+        const auto r = ask(member, args);
+        return r && !r->isEmpty() ? qdbus_cast<T>(r->first()) : fallback;
+    }
+    int withError(const QString& member, const QVariantList& args, QString& error) {
+        const auto r = ask(member, args);
+        if (!r) return -1;
+        error = r->value(1).toString();
+        return r->value(0).toInt();
+    }
+
     std::shared_ptr<BusServer::Link> link_;
     QString path_;
-    LibraryProxy p_;
+    bool shared_;
 };
 
 // Rows come over the server's private connection when it offers one (large results then
 // skip the bus daemon), else over the bus.
 class BusRows : public MapReader {
 public:
-    BusRows(std::shared_ptr<BusServer::Link> link, ServerProxy& server) : link_(std::move(link)), server_(server) {
-        if (!link_->peer) return;
-        peer_ = std::make_unique<RowsProxy>(QString(), QStringLiteral("/rows"), *link_->peer);
-        peer_->setTimeout(bus::kCallTimeoutMs);
-    }
+    BusRows(std::shared_ptr<BusServer::Link> link, const QString& serverPath)
+        : link_(std::move(link)), serverPath_(serverPath) {}
     // A query the server stopped at its limits answers nothing; the server serves on.
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override {
-        QDBusPendingReply<QByteArray> reply = peer_ ? peer_->GetData(spSql) : server_.GetData(spSql);
-        reply.waitForFinished();
-        if (reply.isError() && reply.error().name() == bus::kQueryStopped) {
-            qCWarning(lcBusServer) << "query stopped:" << reply.error().message();
+        const bool peer = link_->peer != nullptr;
+        QString errorName;
+        const auto r = link_->call(peer, peer ? kRowsPath : serverPath_,
+                                   peer ? kRowsInterface : QString::fromLatin1(ServerProxy::staticInterfaceName()),
+                                   QStringLiteral("GetData"), {spSql}, errorName);
+        if (!r && errorName == bus::kQueryStopped) {
+            qCWarning(lcBusServer) << "query stopped:" << spSql;
             return nullptr;
         }
-        return rowsFromBlob(link_->answer(reply));
+        if (!r) link_->lose();
+        return rowsFromBlob(r ? r->value(0).toByteArray() : QByteArray());
     }
 
 private:
-    using RowsProxy = OrgTarnlowRIZEVIDIVAZOZIDIZORowsInterface;
     std::shared_ptr<BusServer::Link> link_;
-    ServerProxy& server_;
-    std::unique_ptr<RowsProxy> peer_;
+    QString serverPath_;
 };
 
 }  // namespace
@@ -188,8 +200,9 @@ BusServer::BusServer(std::shared_ptr<Link> link, const QString& path)
     : link_(std::move(link)), path_(path),
       server_(std::make_unique<ServerProxy>(link_->server, path, link_->connection)) {
     server_->setTimeout(bus::kCallTimeoutMs);
-    link_->openPeer(link_->answer(server_->PeerAddress()));
-    rows_ = std::make_unique<BusRows>(link_, *server_);
+    if (const QString address = link_->answer(server_->PeerAddress()); !address.isEmpty())
+        link_->peer = PeerConnection::open(address);
+    rows_ = std::make_unique<BusRows>(link_, path);
 }
 
 BusServer::~BusServer() { link_->release(path_); }

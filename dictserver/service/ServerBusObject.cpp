@@ -2,7 +2,7 @@
 
 #include "CallerCheck.h"
 #include "LibraryBusObject.h"
-#include "PeerRows.h"
+#include "PeerServer.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
@@ -16,9 +16,9 @@ const QString ServerBusObject::EnglishPath = QStringLiteral("/EnglishLib");
 const QString ServerBusObject::ChinesePath = QStringLiteral("/ChineseLib");
 quint64 ServerBusObject::nextLibrary_ = 0;
 
-ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows,
+ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers,
                                  const QDBusConnection& bus, const QString& owner)
-    : state_(state), status_(status), rows_(rows), bus_(bus), owner_(owner) {
+    : state_(state), status_(status), peers_(peers), bus_(bus), owner_(owner) {
     new ClsServerAdaptor(this);
 }
 
@@ -82,4 +82,4 @@ QByteArray ServerBusObject::GetData(const QString& spSql) {
     return rows;
 }
 
-QString ServerBusObject::PeerAddress() { return fromOwner() ? rows_.address() : QString(); }
+QString ServerBusObject::PeerAddress() { return fromOwner() ? peers_.address() : QString(); }

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <vector>
 
-class PeerRows;
+class PeerServer;
 class ServerState;
 class StatusWindowLink;
 
@@ -18,7 +18,7 @@ public:
     static const QString ChinesePath;
 
     // `owner`: the bus name of the client that created it.
-    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerRows& rows, const QDBusConnection& bus,
+    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, const QDBusConnection& bus,
                     const QString& owner);
     ~ServerBusObject() override;
 
@@ -39,7 +39,7 @@ private:
 
     ServerState& state_;
     StatusWindowLink& status_;
-    PeerRows& rows_;
+    PeerServer& peers_;
     QDBusConnection bus_;
     QString owner_;
     std::vector<QString> createdLibraries_;

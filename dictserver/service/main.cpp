@@ -3,7 +3,7 @@
 #include "FactoryObject.h"
 #include "LibraryBusObject.h"
 #include "ObjectRegistry.h"
-#include "PeerRows.h"
+#include "PeerServer.h"
 #include "ServerBusObject.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
     bus.registerObject(ServerBusObject::EnglishPath, english.get(), QDBusConnection::ExportAdaptors);
     bus.registerObject(ServerBusObject::ChinesePath, chinese.get(), QDBusConnection::ExportAdaptors);
 
-    PeerRows rows(state);
-    rows.share(ServerBusObject::EnglishPath, english.get());
-    rows.share(ServerBusObject::ChinesePath, chinese.get());
+    PeerServer peers(state);
+    peers.share(ServerBusObject::EnglishPath, *english);
+    peers.share(ServerBusObject::ChinesePath, *chinese);
     ObjectRegistry registry(bus);
     FactoryObject factory(registry, [&](const QString& className, const QString& owner) -> std::unique_ptr<QObject> {
         if (className == QLatin1String("clsServer"))
-            return std::make_unique<ServerBusObject>(state, status, rows, bus, owner);
+            return std::make_unique<ServerBusObject>(state, status, peers, bus, owner);
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);

@@ -393,6 +393,40 @@ TEST_F(ServerBus, ThePrivateConnectionOffersTheSharedObjectsAlone) {
     EXPECT_GT(call(QStringLiteral("/ChineseLib"), QStringLiteral("Count")).arguments().value(0).toInt(), 0);
     EXPECT_EQ(call(created, QStringLiteral("Count")).type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(call(server, QStringLiteral("Count")).type(), QDBusMessage::ErrorMessage);
+
+    // Calls a client may get wrong are answered with an error, and the server serves on.
+    const QString english = folder_.wordDir() + QStringLiteral("/language1.lib");
+    QFile served(english);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    const QByteArray before = served.readAll();
+    served.close();
+    struct Wrong {
+        QString member;
+        QVariantList args;
+        QString error;
+    };
+    const Wrong wrong[] = {
+        {QStringLiteral("FindForFullMatch"), {QStringLiteral("quay")}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+        {QStringLiteral("Value"), {QStringLiteral("1")}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+        {QStringLiteral("getValuesByFixid"), {QStringList{QStringLiteral("1")}}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+        {QStringLiteral("DropEverything"), {}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+    };
+    for (const Wrong& w : wrong)
+        EXPECT_EQ(call(QStringLiteral("/EnglishLib"), w.member, w.args).errorName(), w.error) << w.member.toStdString();
+    // The dictionary's own libraries are not written over from here either.
+    const std::pair<QString, QVariantList> writes[] = {{QStringLiteral("CreateDB"), {english, 1}},
+                                                       {QStringLiteral("LoadData"), {english}}};
+    for (const auto& [member, args] : writes) {
+        const QDBusMessage r = call(QStringLiteral("/EnglishLib"), member, args);
+        EXPECT_EQ(r.arguments().value(0).toInt(), -1) << member.toStdString();
+        EXPECT_FALSE(r.arguments().value(1).toString().isEmpty()) << member.toStdString();
+    }
+    EXPECT_EQ(call(QStringLiteral("/EnglishLib"), QStringLiteral("Save"), {english}).arguments().value(0).toInt(), 0);
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    EXPECT_EQ(served.readAll(), before);
+    const QDBusMessage values = call(QStringLiteral("/EnglishLib"), QStringLiteral("getValuesByFixid"),
+                                     {QVariant::fromValue(QList<int>{quay.arguments().value(0).toInt(), -5})});
+    EXPECT_EQ(values.arguments().value(0).toStringList().value(0), QStringLiteral("quay")) << values.errorMessage().toStdString();
     QDBusConnection::disconnectFromPeer(QStringLiteral("test-peer"));
 }
 

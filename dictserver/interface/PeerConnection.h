@@ -1,0 +1,26 @@
+#pragma once
+// A client's private connection to the dictionary server, spoken with libdbus on the caller's
+// thread: a call goes out and its answer is read right there, blocking.
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+struct DBusConnection;
+
+class PeerConnection {
+public:
+    // nullptr when nothing answers at `address`.
+    static std::unique_ptr<PeerConnection> open(const QString& address);
+    ~PeerConnection();
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+
+    // The answer's values; nothing, with `errorName` set, when the call failed or timed out.
+    std::optional<QVariantList> call(const QString& path, const QString& interface, const QString& member,
+                                     const QVariantList& args, int timeoutMs, QString& errorName);
+
+private:
+    explicit PeerConnection(DBusConnection* connection) : connection_(connection) {}
+    DBusConnection* connection_;
+};

@@ -1,0 +1,262 @@
+#include "PeerServer.h"
+
+#include "LibraryBusObject.h"
+#include "ServerState.h"
+#include "common/BusyTick.h"
+#include "dictserver/interface/BusServer.h"
+#include "dictserver/interface/PeerWire.h"
+
+#include <QDir>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <dbus/dbus.h>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kRowsPath = "/rows";
+constexpr std::string_view kLibraryInterface = "org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary";
+constexpr std::string_view kRowsInterface = "org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows";
+
+QString listenAddress() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QStringLiteral("unix:tmpdir=") + (runtime.isEmpty() ? QDir::tempPath() : runtime);
+}
+
+// The members of a shared library, each with the signature of what it takes.
+using Args = QVariantList;
+using Library = LibraryBusObject;
+struct Member {
+    std::string_view name, in;
+    Args (*run)(Library&, const Args&);
+};
+QList<int> ints(const QVariant& v) { return v.value<QList<int>>(); }
+QVariant intsValue(const QList<int>& list) { return QVariant::fromValue(list); }
+
+constexpr Member kMembers[] = {
+    {"Count", "", [](Library& l, const Args&) -> Args { return {l.Count()}; }},
+    {"Value", "i", [](Library& l, const Args& a) -> Args { return {l.Value(a[0].toInt())}; }},
+    {"Version", "", [](Library& l, const Args&) -> Args { return {l.Version()}; }},
+    {"AddNew", "si", [](Library& l, const Args& a) -> Args { return {l.AddNew(a[0].toString(), a[1].toInt())}; }},
+    {"CreateDB", "si", [](Library& l, const Args& a) -> Args {
+         QString error;
+         const int r = l.CreateDB(a[0].toString(), a[1].toInt(), error);
+         return {r, error};
+     }},
+    {"LoadData", "s", [](Library& l, const Args& a) -> Args {
+         QString error;
+         const int r = l.LoadData(a[0].toString(), error);
+         return {r, error};
+     }},
+    {"Save", "s", [](Library& l, const Args& a) -> Args { return {l.Save(a[0].toString())}; }},
+    {"ChangeToFixID", "aib", [](Library& l, const Args& a) -> Args { return {intsValue(l.ChangeToFixID(ints(a[0]), a[1].toBool()))}; }},
+    {"Find", "siib", [](Library& l, const Args& a) -> Args {
+         bool found = false;
+         const QList<int> r = l.Find(a[0].toString(), a[1].toInt(), a[2].toInt(), a[3].toBool(), found);
+         return {intsValue(r), found};
+     }},
+    {"FindForFullMatch", "sb", [](Library& l, const Args& a) -> Args { return {l.FindForFullMatch(a[0].toString(), a[1].toBool())}; }},
+    {"getFixID", "i", [](Library& l, const Args& a) -> Args { return {l.getFixID(a[0].toInt())}; }},
+    {"SetLibraryType", "i", [](Library& l, const Args& a) -> Args { l.SetLibraryType(a[0].toInt()); return {}; }},
+    {"LibraryType", "", [](Library& l, const Args&) -> Args { return {l.LibraryType()}; }},
+    {"RootID", "", [](Library& l, const Args&) -> Args { return {l.RootID()}; }},
+    {"LeftChieldID", "i", [](Library& l, const Args& a) -> Args { return {l.LeftChieldID(a[0].toInt())}; }},
+    {"RightChieldID", "i", [](Library& l, const Args& a) -> Args { return {l.RightChieldID(a[0].toInt())}; }},
+    {"TreeNodeValue", "i", [](Library& l, const Args& a) -> Args { return {l.TreeNodeValue(a[0].toInt())}; }},
+    {"getValueByFixid", "i", [](Library& l, const Args& a) -> Args { return {l.getValueByFixid(a[0].toInt())}; }},
+    {"FindWordExpand", "s", [](Library& l, const Args& a) -> Args { return {l.FindWordExpand(a[0].toString())}; }},
+    {"getValuesByFixid", "ai", [](Library& l, const Args& a) -> Args { return {l.getValuesByFixid(ints(a[0]))}; }},
+    {"FindForFullMatchAll", "as", [](Library& l, const Args& a) -> Args { return {intsValue(l.FindForFullMatchAll(a[0].toStringList()))}; }},
+    {"FindWordExpandAll", "as", [](Library& l, const Args& a) -> Args { return {intsValue(l.FindWordExpandAll(a[0].toStringList()))}; }},
+};
+
+const Member* findMember(std::string_view name) {
+    const auto m = std::find_if(std::begin(kMembers), std::end(kMembers), [&](const Member& m) { return m.name == name; });
+    return m == std::end(kMembers) ? nullptr : m;
+}
+
+bool named(const char* s, std::string_view name) { return s && name == s; }
+
+DBusMessage* replyWith(DBusMessage* call, const Args& values) {
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    if (reply && !peerwire::append(reply, values)) {
+        dbus_message_unref(reply);
+        return dbus_message_new_error(call, DBUS_ERROR_NO_MEMORY, "the answer could not be packed");
+    }
+    return reply;
+}
+
+}  // namespace
+
+// libdbus's sockets and timers in this thread's event loop. A watch or timer goes with
+// deleteLater: libdbus may drop it from inside its own handler.
+struct PeerServer::Loop {
+    struct Context {
+        PeerServer* server;
+        DBusConnection* connection;  // nullptr for the listening socket
+    };
+
+    static dbus_bool_t addWatch(DBusWatch* watch, void* data) {
+        auto* context = static_cast<Context*>(data);
+        const unsigned flags = dbus_watch_get_flags(watch);
+        auto* notifiers = new std::vector<QSocketNotifier*>;
+        for (const auto& [flag, type] : {std::pair{DBUS_WATCH_READABLE, QSocketNotifier::Read},
+                                         std::pair{DBUS_WATCH_WRITABLE, QSocketNotifier::Write}}) {
+            if (!(flags & flag)) continue;
+            auto* n = new QSocketNotifier(dbus_watch_get_unix_fd(watch), type, context->server);
+            QObject::connect(n, &QSocketNotifier::activated, context->server, [watch, context, flag = flag] {
+                dbus_watch_handle(watch, flag);
+                if (context->connection) context->server->dispatch(context->connection);
+            });
+            notifiers->push_back(n);
+        }
+        dbus_watch_set_data(watch, notifiers, [](void* p) {
+            auto* notifiers = static_cast<std::vector<QSocketNotifier*>*>(p);
+            for (QSocketNotifier* n : *notifiers) {
+                n->setEnabled(false);
+                n->deleteLater();
+            }
+            delete notifiers;
+        });
+        toggleWatch(watch, data);
+        return true;
+    }
+    static void removeWatch(DBusWatch* watch, void*) { dbus_watch_set_data(watch, nullptr, nullptr); }
+    static void toggleWatch(DBusWatch* watch, void*) {
+        if (auto* notifiers = static_cast<std::vector<QSocketNotifier*>*>(dbus_watch_get_data(watch)))
+            for (QSocketNotifier* n : *notifiers) n->setEnabled(dbus_watch_get_enabled(watch));
+    }
+
+    static dbus_bool_t addTimeout(DBusTimeout* timeout, void* data) {
+        auto* timer = new QTimer(static_cast<Context*>(data)->server);
+        QObject::connect(timer, &QTimer::timeout, timer, [timeout] { dbus_timeout_handle(timeout); });
+        dbus_timeout_set_data(timeout, timer, [](void* p) {
+            auto* t = static_cast<QTimer*>(p);
+            t->stop();
+            t->deleteLater();
+        });
+        toggleTimeout(timeout, data);
+        return true;
+    }
+    static void removeTimeout(DBusTimeout* timeout, void*) { dbus_timeout_set_data(timeout, nullptr, nullptr); }
+    static void toggleTimeout(DBusTimeout* timeout, void*) {
+        auto* timer = static_cast<QTimer*>(dbus_timeout_get_data(timeout));
+        if (!timer) return;
+        if (dbus_timeout_get_enabled(timeout)) timer->start(dbus_timeout_get_interval(timeout));
+        else timer->stop();
+    }
+
+    static void freeContext(void* p) { delete static_cast<Context*>(p); }
+
+    static void newConnection(DBusServer*, DBusConnection* connection, void* data) {
+        static_cast<PeerServer*>(data)->accept(connection);
+    }
+    // Messages left to dispatch once libdbus returns to the event loop.
+    static void dispatchStatus(DBusConnection* connection, DBusDispatchStatus status, void* data) {
+        if (status != DBUS_DISPATCH_DATA_REMAINS) return;
+        auto* server = static_cast<PeerServer*>(data);
+        QMetaObject::invokeMethod(server, [server, connection] { server->dispatch(connection); }, Qt::QueuedConnection);
+    }
+    static DBusHandlerResult filter(DBusConnection* connection, DBusMessage* message, void* data) {
+        auto* server = static_cast<PeerServer*>(data);
+        if (dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
+            QMetaObject::invokeMethod(server, [server, connection] { server->drop(connection); }, Qt::QueuedConnection);
+            return DBUS_HANDLER_RESULT_HANDLED;
+        }
+        if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        DBusMessage* reply = server->answer(message);
+        if (!reply) reply = dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD, "nothing of that name is offered here");
+        if (reply && !dbus_message_get_no_reply(message)) dbus_connection_send(connection, reply, nullptr);
+        if (reply) dbus_message_unref(reply);
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+};
+
+QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error) {
+    common::busyTick(1);
+    QByteArray rows = state.access().GetRows(spSql);
+    error = state.access().queryError();
+    return rows;
+}
+
+PeerServer::PeerServer(ServerState& state) : state_(state) {
+    DBusError error;
+    dbus_error_init(&error);
+    server_ = dbus_server_listen(listenAddress().toUtf8().constData(), &error);
+    dbus_error_free(&error);
+    if (!server_) return;
+    dbus_server_set_new_connection_function(server_, Loop::newConnection, this, nullptr);
+    dbus_server_set_watch_functions(server_, Loop::addWatch, Loop::removeWatch, Loop::toggleWatch,
+                                    new Loop::Context{this, nullptr}, Loop::freeContext);
+    dbus_server_set_timeout_functions(server_, Loop::addTimeout, Loop::removeTimeout, Loop::toggleTimeout,
+                                      new Loop::Context{this, nullptr}, Loop::freeContext);
+}
+
+PeerServer::~PeerServer() {
+    while (!connections_.empty()) drop(connections_.back());
+    if (!server_) return;
+    dbus_server_disconnect(server_);
+    dbus_server_unref(server_);
+}
+
+QString PeerServer::address() const {
+    if (!server_) return {};
+    char* address = dbus_server_get_address(server_);
+    const QString result = QString::fromUtf8(address);
+    dbus_free(address);
+    return result;
+}
+
+void PeerServer::share(const QString& path, LibraryBusObject& library) { libraries_.insert(path, &library); }
+
+void PeerServer::accept(DBusConnection* connection) {
+    dbus_connection_ref(connection);
+    connections_.push_back(connection);
+    dbus_connection_set_exit_on_disconnect(connection, false);
+    dbus_connection_set_watch_functions(connection, Loop::addWatch, Loop::removeWatch, Loop::toggleWatch,
+                                        new Loop::Context{this, connection}, Loop::freeContext);
+    dbus_connection_set_timeout_functions(connection, Loop::addTimeout, Loop::removeTimeout, Loop::toggleTimeout,
+                                          new Loop::Context{this, connection}, Loop::freeContext);
+    dbus_connection_set_dispatch_status_function(connection, Loop::dispatchStatus, this, nullptr);
+    dbus_connection_add_filter(connection, Loop::filter, this, nullptr);
+    Loop::dispatchStatus(connection, dbus_connection_get_dispatch_status(connection), this);
+}
+
+void PeerServer::drop(DBusConnection* connection) {
+    const auto it = std::find(connections_.begin(), connections_.end(), connection);
+    if (it == connections_.end()) return;
+    connections_.erase(it);
+    dbus_connection_remove_filter(connection, Loop::filter, this);
+    dbus_connection_set_dispatch_status_function(connection, nullptr, nullptr, nullptr);
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+}
+
+void PeerServer::dispatch(DBusConnection* connection) {
+    // A call queued for a connection dropped since.
+    if (std::find(connections_.begin(), connections_.end(), connection) == connections_.end()) return;
+    while (dbus_connection_dispatch(connection) == DBUS_DISPATCH_DATA_REMAINS) {}
+}
+
+DBusMessage* PeerServer::answer(DBusMessage* call) {
+    const char* path = dbus_message_get_path(call);
+    const char* interface = dbus_message_get_interface(call);
+    const std::string_view member = dbus_message_get_member(call);
+    const std::string_view signature = dbus_message_get_signature(call);
+    const auto invalid = [call] { return dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "not the arguments this member takes"); };
+    Args args;
+    if (named(path, kRowsPath) && (!interface || named(interface, kRowsInterface)) && member == "GetData") {
+        if (signature != "s" || !peerwire::arguments(call, args)) return invalid();
+        QString error;
+        const QByteArray rows = rowsFor(state_, args[0].toString(), error);
+        if (!error.isEmpty()) return dbus_message_new_error(call, bus::kQueryStopped.toUtf8().constData(), error.toUtf8().constData());
+        return replyWith(call, {rows});
+    }
+    Library* library = path ? libraries_.value(QString::fromUtf8(path)) : nullptr;
+    const Member* m = findMember(member);
+    if (!library || !m || (interface && !named(interface, kLibraryInterface))) return nullptr;
+    if (signature != m->in || !peerwire::arguments(call, args)) return invalid();
+    return replyWith(call, m->run(*library, args));
+}

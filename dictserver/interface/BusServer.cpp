@@ -169,7 +169,10 @@ public:
             return nullptr;
         }
         if (!r) link_->lose();
-        return rowsFromBlob(r ? r->value(0).toByteArray() : QByteArray());
+        const QVariant rows = r ? r->value(0) : QVariant();
+        if (rows.metaType() == QMetaType::fromType<QDBusUnixFileDescriptor>())
+            return rowsFromFile(rows.value<QDBusUnixFileDescriptor>());
+        return rowsFromBlob(rows.toByteArray());
     }
 
 private:

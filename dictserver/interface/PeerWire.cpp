@@ -1,6 +1,7 @@
 #include "dictserver/interface/PeerWire.h"
 
 #include <QByteArray>
+#include <QDBusUnixFileDescriptor>
 #include <QList>
 #include <QStringList>
 #include <dbus/dbus.h>
@@ -53,7 +54,11 @@ bool appendValue(DBusMessageIter& it, const QVariant& v) {
         return dbus_message_iter_close_container(&it, &array);
     }
     default:
-        if (v.typeId() != QMetaType::fromType<QList<int>>().id()) return false;
+        if (v.metaType() == QMetaType::fromType<QDBusUnixFileDescriptor>()) {
+            const int fd = v.value<QDBusUnixFileDescriptor>().fileDescriptor();  // libdbus sends a copy
+            return fd >= 0 && dbus_message_iter_append_basic(&it, DBUS_TYPE_UNIX_FD, &fd);
+        }
+        if (v.metaType() != QMetaType::fromType<QList<int>>()) return false;
         const QList<int> ints = v.value<QList<int>>();
         static_assert(sizeof(int) == sizeof(dbus_int32_t));
         return appendFixedArray(it, DBUS_TYPE_INT32, DBUS_TYPE_INT32_AS_STRING, ints.constData(), int(ints.size()));
@@ -83,6 +88,14 @@ bool takeValue(DBusMessageIter& it, QVariant& v) {
     case DBUS_TYPE_STRING:
         v = takeString(it);
         return true;
+    case DBUS_TYPE_UNIX_FD: {
+        int fd = -1;  // a copy of the sender's, ours to close
+        dbus_message_iter_get_basic(&it, &fd);
+        QDBusUnixFileDescriptor file;
+        file.giveFileDescriptor(fd);
+        v = QVariant::fromValue(file);
+        return true;
+    }
     case DBUS_TYPE_ARRAY:
         break;
     default:

@@ -8,8 +8,8 @@
 struct DBusMessage;
 
 namespace peerwire {
-// Appends `values` (int, bool, QString, QStringList, QList<int>, QByteArray); false for any
-// other type, or when memory runs out.
+// Appends `values` (int, bool, QString, QStringList, QList<int>, QByteArray,
+// QDBusUnixFileDescriptor); false for any other type, or when memory runs out.
 bool append(DBusMessage* message, const QVariantList& values);
 // A message's arguments as those types; nothing when it carries another.
 bool arguments(DBusMessage* message, QVariantList& values);

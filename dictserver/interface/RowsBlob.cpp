@@ -2,7 +2,14 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <cerrno>
 #include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The layout is RowsBlobWriter's.
 namespace {
@@ -84,4 +91,34 @@ std::unique_ptr<clsRecordset> rowsFromBlob(const QByteArray& blob) {
     for (QVariant& v : cells)
         if (!readCell(in, v)) return nullptr;
     return std::make_unique<clsRecordset>(std::move(columns), std::move(cells));
+}
+
+QDBusUnixFileDescriptor rowsFile(const QByteArray& blob) {
+    const int fd = ::memfd_create("tarnlow-rows", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return {};
+    QDBusUnixFileDescriptor file;
+    file.giveFileDescriptor(fd);
+    for (qsizetype done = 0; done < blob.size();) {
+        const ssize_t n = ::write(fd, blob.constData() + done, std::size_t(blob.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        done += n;
+    }
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return {};
+    return file;
+}
+
+std::unique_ptr<clsRecordset> rowsFromFile(const QDBusUnixFileDescriptor& file) {
+    const int fd = file.fileDescriptor();
+    struct stat st {};
+    // Only a file that can no longer shrink can be mapped without the risk of a fault.
+    const int seals = fd >= 0 ? ::fcntl(fd, F_GET_SEALS) : -1;
+    if (seals < 0 || (seals & (F_SEAL_SHRINK | F_SEAL_WRITE)) != (F_SEAL_SHRINK | F_SEAL_WRITE) || ::fstat(fd, &st) != 0 ||
+        st.st_size <= 0 || st.st_size > std::numeric_limits<qsizetype>::max())
+        return nullptr;
+    void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return nullptr;
+    std::unique_ptr<clsRecordset> rows = rowsFromBlob(QByteArray::fromRawData(static_cast<const char*>(p), qsizetype(st.st_size)));
+    ::munmap(p, std::size_t(st.st_size));
+    return rows;
 }

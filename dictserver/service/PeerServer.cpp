@@ -5,6 +5,7 @@
 #include "common/BusyTick.h"
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/PeerWire.h"
+#include "dictserver/interface/RowsBlob.h"
 
 #include <QDir>
 #include <QSocketNotifier>
@@ -166,7 +167,7 @@ struct PeerServer::Loop {
             return DBUS_HANDLER_RESULT_HANDLED;
         }
         if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-        DBusMessage* reply = server->answer(message);
+        DBusMessage* reply = server->answer(connection, message);
         if (!reply) reply = dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD, "nothing of that name is offered here");
         if (reply && !dbus_message_get_no_reply(message)) dbus_connection_send(connection, reply, nullptr);
         if (reply) dbus_message_unref(reply);
@@ -240,7 +241,7 @@ void PeerServer::dispatch(DBusConnection* connection) {
     while (dbus_connection_dispatch(connection) == DBUS_DISPATCH_DATA_REMAINS) {}
 }
 
-DBusMessage* PeerServer::answer(DBusMessage* call) {
+DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {
     const char* path = dbus_message_get_path(call);
     const char* interface = dbus_message_get_interface(call);
     const std::string_view member = dbus_message_get_member(call);
@@ -252,6 +253,8 @@ DBusMessage* PeerServer::answer(DBusMessage* call) {
         QString error;
         const QByteArray rows = rowsFor(state_, args[0].toString(), error);
         if (!error.isEmpty()) return dbus_message_new_error(call, bus::kQueryStopped.toUtf8().constData(), error.toUtf8().constData());
+        if (dbus_connection_can_send_type(connection, DBUS_TYPE_UNIX_FD))
+            if (const QDBusUnixFileDescriptor file = rowsFile(rows); file.isValid()) return replyWith(call, {QVariant::fromValue(file)});
         return replyWith(call, {rows});
     }
     Library* library = path ? libraries_.value(QString::fromUtf8(path)) : nullptr;

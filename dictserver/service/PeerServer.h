@@ -31,7 +31,7 @@ private:
     void drop(DBusConnection* connection);
     void dispatch(DBusConnection* connection);
     // The reply to one call; nothing when the call names nothing offered here.
-    DBusMessage* answer(DBusMessage* call);
+    DBusMessage* answer(DBusConnection* connection, DBusMessage* call);
 
     ServerState& state_;
     DBusServer* server_ = nullptr;

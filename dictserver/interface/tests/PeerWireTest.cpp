@@ -3,10 +3,13 @@
 #include "dictserver/interface/PeerWire.h"
 
 #include <QByteArray>
+#include <QDBusUnixFileDescriptor>
+#include <QTemporaryFile>
 #include <QList>
 #include <QStringList>
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,24 @@ TEST(PeerWire, ValuesComeBackAsTheyWent) {
             EXPECT_EQ(back[i], values[i]) << i;
         }
     }
+}
+
+// A file goes as a copy of its descriptor: the same file, open on another number.
+TEST(PeerWire, AFileArrivesAsTheSameFile) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("rows");
+    file.flush();
+    Message message;
+    ASSERT_TRUE(peerwire::append(message.m, {QVariant::fromValue(QDBusUnixFileDescriptor(int(file.handle())))}));
+    QVariantList back;
+    ASSERT_TRUE(peerwire::arguments(message.m, back));
+    const auto copy = back.value(0).value<QDBusUnixFileDescriptor>();
+    ASSERT_TRUE(copy.isValid());
+    EXPECT_NE(copy.fileDescriptor(), file.handle());
+    char bytes[4] = {};
+    EXPECT_EQ(::pread(copy.fileDescriptor(), bytes, 4, 0), 4);
+    EXPECT_EQ(QByteArray(bytes, 4), QByteArray("rows"));
 }
 
 TEST(PeerWire, TypesItDoesNotCarryAreRefused) {

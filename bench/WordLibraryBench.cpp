@@ -8,6 +8,8 @@
 // and read inside one read transaction that stays open, through prepared statements. Both sides get the same probes: single words of the library (phrases
 // are not found by exact search), shuffled. The library takes each probe as a QString and folds
 // it itself; SQLite gets the same QString as UTF-8 (the probes are already lower-case).
+// A second exact-lookup pair takes the running words of a novel instead, in reading order, as
+// the reader looks them up.
 // The paired benchmarks run both sides in turn on the same block of probes, alternating which
 // goes first, and count this thread's processor time; "speedup" is SQLite's time over the
 // library's (10 = ten times faster).
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -181,6 +184,7 @@ struct Corpus {
     double buildSeconds = 0;
     std::vector<QString> probes;        // single words of the library, lower-cased, shuffled
     std::vector<QString> tenthProbes;   // the same, from the words of both libraries
+    std::vector<QString> novelProbes;   // the running words of a novel, lower-cased, in reading order
     std::unique_ptr<SqlitePeer> sqlite;
     clsOrvoWordLibrary library;  // the full library, loaded and ready for exact search
 
@@ -200,6 +204,10 @@ struct Corpus {
         }
         std::shuffle(probes.begin(), probes.end(), std::mt19937(1));
         std::shuffle(tenthProbes.begin(), tenthProbes.end(), std::mt19937(2));
+        QFile novel(dataDir() + QStringLiteral("/books/pride-and-prejudice.txt"));
+        if (novel.open(QIODevice::ReadOnly))
+            for (const QString& w : QString::fromUtf8(novel.readAll()).toLower().split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts))
+                novelProbes.push_back(w);
         sqlite = std::make_unique<SqlitePeer>(dir.filePath(QStringLiteral("words.sqlite")), words, taken);
         QString err;
         library.LoadData(full, err);
@@ -344,6 +352,27 @@ void BM_ExactLookupAgainstSqlite(benchmark::State& state) {
     if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
 }
 BENCHMARK(BM_ExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same on the words of a novel as the reader meets them: common words again and again,
+// rarer ones between, some not in the library at all.
+void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) {
+    clsOrvoWordLibrary& lib = corpus().library;
+    SqlitePeer& peer = *corpus().sqlite;
+    const auto& probes = corpus().novelProbes;
+    if (probes.empty()) return state.SkipWithError("the novel is missing from the shared data");
+    std::size_t ourMisses = 0, peerMisses = 0;
+    pairedRounds(
+        state, 256, probes.size(),
+        [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i) ourMisses += lib.FindForFullMatch(probes[i], false) == 0;
+        },
+        [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i) peerMisses += peer.find(probes[i]) == 0;
+        });
+    if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
+    state.counters["misses"] = double(ourMisses);
+}
+BENCHMARK(BM_NovelWordsExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prefix searches with many matches, one search a side per round: time per whole search, and
 // per match ("ours_ns_per_match", "peer_ns_per_match").

@@ -196,6 +196,7 @@ PeerServer::PeerServer(ServerState& state) : state_(state) {
 }
 
 PeerServer::~PeerServer() {
+    dispatching_.clear();
     while (!connections_.empty()) drop(connections_.back());
     if (!server_) return;
     dbus_server_disconnect(server_);
@@ -228,6 +229,10 @@ void PeerServer::accept(DBusConnection* connection) {
 void PeerServer::drop(DBusConnection* connection) {
     const auto it = std::find(connections_.begin(), connections_.end(), connection);
     if (it == connections_.end()) return;
+    if (std::find(dispatching_.begin(), dispatching_.end(), connection) != dispatching_.end()) {
+        QMetaObject::invokeMethod(this, [this, connection] { drop(connection); }, Qt::QueuedConnection);
+        return;
+    }
     connections_.erase(it);
     dbus_connection_remove_filter(connection, Loop::filter, this);
     dbus_connection_set_dispatch_status_function(connection, nullptr, nullptr, nullptr);
@@ -238,7 +243,12 @@ void PeerServer::drop(DBusConnection* connection) {
 void PeerServer::dispatch(DBusConnection* connection) {
     // A call queued for a connection dropped since.
     if (std::find(connections_.begin(), connections_.end(), connection) == connections_.end()) return;
+    // A message box shown while answering runs the event loop: the connection's next messages
+    // wait for the answer, which the dispatch under way then takes up.
+    if (std::find(dispatching_.begin(), dispatching_.end(), connection) != dispatching_.end()) return;
+    dispatching_.push_back(connection);
     while (dbus_connection_dispatch(connection) == DBUS_DISPATCH_DATA_REMAINS) {}
+    std::erase(dispatching_, connection);
 }
 
 DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {

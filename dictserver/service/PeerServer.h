@@ -36,6 +36,7 @@ private:
     ServerState& state_;
     DBusServer* server_ = nullptr;
     std::vector<DBusConnection*> connections_;
+    std::vector<DBusConnection*> dispatching_;
     QHash<QString, LibraryBusObject*> libraries_;
 };
 

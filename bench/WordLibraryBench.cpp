@@ -336,30 +336,10 @@ std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t bloc
 }
 
 // Exact lookup of 256 probes a round; the misses of the two sides must agree.
-void BM_ExactLookupAgainstSqlite(benchmark::State& state) {
+void exactLookupsAgainstSqlite(benchmark::State& state, const std::vector<QString>& probes) {
     clsOrvoWordLibrary& lib = corpus().library;
     SqlitePeer& peer = *corpus().sqlite;
-    const auto& probes = corpus().probes;
-    std::size_t ourMisses = 0, peerMisses = 0;
-    pairedRounds(
-        state, 256, probes.size(),
-        [&](std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i) ourMisses += lib.FindForFullMatch(probes[i], false) == 0;
-        },
-        [&](std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i) peerMisses += peer.find(probes[i]) == 0;
-        });
-    if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
-}
-BENCHMARK(BM_ExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The same on the words of a novel as the reader meets them: common words again and again,
-// rarer ones between, some not in the library at all.
-void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) {
-    clsOrvoWordLibrary& lib = corpus().library;
-    SqlitePeer& peer = *corpus().sqlite;
-    const auto& probes = corpus().novelProbes;
-    if (probes.empty()) return state.SkipWithError("the novel is missing from the shared data");
+    if (probes.empty()) return state.SkipWithError("no probes: the shared data is missing");
     std::size_t ourMisses = 0, peerMisses = 0;
     pairedRounds(
         state, 256, probes.size(),
@@ -372,6 +352,13 @@ void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) {
     if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
     state.counters["misses"] = double(ourMisses);
 }
+
+void BM_ExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstSqlite(state, corpus().probes); }
+BENCHMARK(BM_ExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same on the words of a novel as the reader meets them: common words again and again,
+// rarer ones between, some not in the library at all.
+void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstSqlite(state, corpus().novelProbes); }
 BENCHMARK(BM_NovelWordsExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prefix searches with many matches, one search a side per round: time per whole search, and

@@ -14,10 +14,46 @@
 
 class LibraryImage;
 
-class clsFieldBuffer {
-public:
+// Where a buffer's slots lie and how to read them: a small value, so that a list of buffers can
+// keep one per buffer side by side and read a slot without first visiting the buffer object.
+// A buffer's block and geometry never move once it is set up; the slots' contents may change.
+struct FieldSlots {
     static constexpr int Slots = 50;
     static constexpr uint8_t PhraseMark = 200;
+    static constexpr int oGuid = 0;
+    static constexpr int oValue = 4;
+
+    const uint8_t* data = nullptr;  // nullptr before set-up
+    int32_t first = 0;              // record 0's GUID
+    int width = 0;                  // C: value bytes per slot
+    bool english = false;           // phrase marks count
+
+    const uint8_t* record(int slot) const { return data + slot * (width + 11); }
+    int slotOf(int32_t guid) const {  // 1..50, or 0 outside the buffer
+        if (!data) return 0;
+        const int64_t slot = int64_t(guid) - first + 1;
+        return (slot >= 1 && slot <= Slots) ? int(slot) : 0;
+    }
+    int32_t FixGuid(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s ? std::max(0, le::get32(record(s) + oValue + width + 3)) : 0;
+    }
+    bool ItIsWord(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s && (!english || record(s)[oValue + width + 2] != PhraseMark);
+    }
+    // The slot's value bytes (all C of them), or an empty view outside the buffer.
+    std::string_view slotBytes(int32_t iIndex) const {
+        const int s = slotOf(iIndex);
+        return s ? std::string_view(reinterpret_cast<const char*>(record(s) + oValue), std::size_t(width))
+                 : std::string_view();
+    }
+};
+
+class clsFieldBuffer {
+public:
+    static constexpr int Slots = FieldSlots::Slots;
+    static constexpr uint8_t PhraseMark = FieldSlots::PhraseMark;
 
     explicit clsFieldBuffer(int staticSize);
     virtual ~clsFieldBuffer() = default;
@@ -32,21 +68,13 @@ public:
     void NewBuff(int32_t iStartIndex);
     int32_t AddNewValue(const QByteArray& value, int32_t lFixID, int iIndex);
     QString Value(int32_t iIndex) const;
-    // Inline, as the slot readers below: every search reads them for each value it meets.
-    int32_t FixGuid(int32_t iIndex) const {
-        const int s = slotOf(iIndex);
-        return s ? std::max(0, le::get32(record(s) + oValue + width() + 3)) : 0;
+    // Inline: every search reads them for each value it meets.
+    FieldSlots fieldSlots() const {
+        return ready_ ? FieldSlots{data_, first_, width(), thisLibraryType == enumEnglish} : FieldSlots{};
     }
-    bool ItIsWord(int32_t iIndex) const {
-        const int s = slotOf(iIndex);
-        return s && (thisLibraryType != enumEnglish || record(s)[oValue + width() + 2] != PhraseMark);
-    }
-    // The slot's value bytes (all C of them), or an empty view outside the buffer.
-    std::string_view slotBytes(int32_t iIndex) const {
-        const int s = slotOf(iIndex);
-        return s ? std::string_view(reinterpret_cast<const char*>(record(s) + oValue), std::size_t(width()))
-                 : std::string_view();
-    }
+    int32_t FixGuid(int32_t iIndex) const { return fieldSlots().FixGuid(iIndex); }
+    bool ItIsWord(int32_t iIndex) const { return fieldSlots().ItIsWord(iIndex); }
+    std::string_view slotBytes(int32_t iIndex) const { return fieldSlots().slotBytes(iIndex); }
 
     // Slot record 0..50 as stored, for tools that check a library; nullptr before set-up.
     const uint8_t* slotRecord(int slot) const { return data_ ? record(slot) : nullptr; }
@@ -61,15 +89,11 @@ public:
 
 private:
     // Slot record: GUID, C value bytes, slot number, in-use flag, mark, FixID.
-    static constexpr int oGuid = 0;
-    static constexpr int oValue = 4;
+    static constexpr int oGuid = FieldSlots::oGuid;
+    static constexpr int oValue = FieldSlots::oValue;
 
     uint8_t* record(int slot) const { return data_ + slot * (width() + 11); }
-    int slotOf(int32_t guid) const {  // 1..50, or 0 outside the buffer
-        if (!ready_) return 0;
-        const int64_t slot = int64_t(guid) - firstGuid() + 1;
-        return (slot >= 1 && slot <= Slots) ? int(slot) : 0;
-    }
+    int slotOf(int32_t guid) const { return fieldSlots().slotOf(guid); }
 
     const int staticSize_;
     uint8_t* data_ = nullptr;        // the block: in `own_`, or in the image it was loaded from

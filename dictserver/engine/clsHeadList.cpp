@@ -21,6 +21,7 @@ void clsHeadList::Clear(const clsVersion& oVersion) {
     header_.setlFieldCount(0);
     header_.setIndexCount(0);
     fields_.clear();
+    slots_.clear();
     for (auto& list : open_) list.clear();
     stringIndex_.head.NewBuff(enTreeIndexBuff, 1, 1, 0);
     stringIndex_.tree = std::make_unique<clsTreeIndex>();
@@ -92,6 +93,7 @@ bool clsHeadList::LoadData(const LibraryImage& image) {
 void clsHeadList::appendFieldCell(FieldCell cell) {
     const int sizeClass = cell.buffer->myFieldClass;
     const bool open = !cell.head.IsFull();
+    slots_.push_back(cell.buffer->fieldSlots());
     fields_.push_back(std::move(cell));
     if (open && sizeClass >= 0 && sizeClass < int(open_.size())) open_[sizeClass].push_back(fieldCellCount());
 }
@@ -171,9 +173,9 @@ int32_t clsHeadList::addToNewBuffer(const QByteArray& bytes, int32_t lFixID) {
 }
 
 SlotKey clsHeadList::slotKey(int32_t iGuid, std::string& scratch) const {
-    const clsFieldBuffer* b = bufferOf(iGuid);
-    if (!b) return {};
-    std::string_view s = b->slotBytes(iGuid);
+    const FieldSlots view = slotsOf(iGuid);
+    if (!view.data) return {};
+    std::string_view s = view.slotBytes(iGuid);
     auto blank = [](char c) { return c == ' ' || c == '\0'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
@@ -182,7 +184,7 @@ SlotKey clsHeadList::slotKey(int32_t iGuid, std::string& scratch) const {
         std::erase(scratch, '\0');
         s = scratch;
     }
-    return SlotKey{b->ItIsWord(iGuid), s};
+    return SlotKey{view.ItIsWord(iGuid), s};
 }
 
 QString clsHeadList::Value(int32_t iGuid) const {

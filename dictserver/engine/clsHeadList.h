@@ -39,10 +39,7 @@ public:
     QString Value(int32_t iGuid) const;
     QString CompValue(int32_t iGuid) const;
     orvoWord OnlyWordValue(int32_t iGuid) const;
-    int32_t fixid(int32_t iGuid) const {
-        const clsFieldBuffer* b = bufferOf(iGuid);
-        return b ? b->FixGuid(iGuid) : 0;
-    }
+    int32_t fixid(int32_t iGuid) const { return slotsOf(iGuid).FixGuid(iGuid); }
     // The value of a GUID as the indexes compare it (see SlotKey); `scratch` may hold the bytes.
     SlotKey slotKey(int32_t iGuid, std::string& scratch) const;
 
@@ -76,6 +73,13 @@ private:
         bool read = false;
     };
 
+    // The slots that hold a GUID: read from a list kept beside the cells, one memory visit
+    // fewer than through the buffer object. Empty slots for a GUID of no buffer.
+    FieldSlots slotsOf(int32_t iGuid) const {
+        if (iGuid <= 0) return {};
+        const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
+        return k <= int64_t(slots_.size()) ? slots_[std::size_t(k - 1)] : FieldSlots{};
+    }
     const clsFieldBuffer* bufferOf(int32_t iGuid) const {
         if (iGuid <= 0) return nullptr;
         const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
@@ -89,6 +93,7 @@ private:
     clsHeadListEvents* events_;
     clsVersion header_;
     std::vector<FieldCell> fields_;  // cell k is fields_[k - 1]
+    std::vector<FieldSlots> slots_;  // fields_[i].buffer->fieldSlots(), taken as the cell is added
     IndexCell<clsTreeIndex> stringIndex_;
     IndexCell<clsFixIDTreeIndex> fixIndex_;
     clsFieldManger manager_;

@@ -16,12 +16,6 @@ Q_LOGGING_CATEGORY(lcBusServer, "tarnlow.busserver")
 using ServerProxy = OrgTarnlowRIZEVIDIVAZOZIDIZOClsServerInterface;
 using FactoryProxy = OrgTarnlowFactoryInterface;
 
-namespace {
-const QString kLibraryInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary");
-const QString kRowsInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows");
-const QString kRowsPath = QStringLiteral("/rows");
-}  // namespace
-
 // Calls go to the server's unique name: a server that dies is not started again behind the
 // client's back by a later call; the client sees it gone.
 struct BusServer::Link {
@@ -131,7 +125,7 @@ public:
 
 private:
     std::optional<QVariantList> ask(const QString& member, const QVariantList& args) {
-        return link_->ask(shared_, path_, kLibraryInterface, member, args);
+        return link_->ask(shared_, path_, QString::fromLatin1(bus::kLibraryInterface), member, args);
     }
     // The first value answered, or `fallback` once the server is gone.
     template <class T>
@@ -161,8 +155,8 @@ public:
     std::unique_ptr<clsRecordset> GetData(const QString& spSql) override {
         const bool peer = link_->peer != nullptr;
         QString errorName;
-        const auto r = link_->call(peer, peer ? kRowsPath : serverPath_,
-                                   peer ? kRowsInterface : QString::fromLatin1(ServerProxy::staticInterfaceName()),
+        const auto r = link_->call(peer, peer ? QString::fromLatin1(bus::kRowsPath) : serverPath_,
+                                   QString::fromLatin1(peer ? bus::kRowsInterface : ServerProxy::staticInterfaceName()),
                                    QStringLiteral("GetData"), {spSql}, errorName);
         if (!r && errorName == bus::kQueryStopped) {
             qCWarning(lcBusServer) << "query stopped:" << spSql;

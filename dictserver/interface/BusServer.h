@@ -14,6 +14,11 @@ constexpr int kStartTimeoutMs = 60'000;  // activation: the server loads the who
 constexpr int kCallTimeoutMs = 15'000;
 // The error of a client query that the server stopped at its time or size limit.
 inline const QString kQueryStopped = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.Error.QueryStopped");
+// What the server's private connection offers (see clsServer.PeerAddress): the shared
+// libraries at their bus paths, and the record rows.
+inline constexpr char kLibraryInterface[] = "org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary";
+inline constexpr char kRowsInterface[] = "org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows";
+inline constexpr char kRowsPath[] = "/rows";
 }  // namespace bus
 
 class BusServer : public ServerObject {

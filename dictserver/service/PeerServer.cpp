@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr std::string_view kRowsPath = "/rows";
-constexpr std::string_view kLibraryInterface = "org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary";
-constexpr std::string_view kRowsInterface = "org.tarnlow.RIZEVIDIVAZOZIDIZO.Rows";
-
 QString listenAddress() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return QStringLiteral("unix:tmpdir=") + (runtime.isEmpty() ? QDir::tempPath() : runtime);
@@ -258,7 +254,7 @@ DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {
     const std::string_view signature = dbus_message_get_signature(call);
     const auto invalid = [call] { return dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "not the arguments this member takes"); };
     Args args;
-    if (named(path, kRowsPath) && (!interface || named(interface, kRowsInterface)) && member == "GetData") {
+    if (named(path, bus::kRowsPath) && (!interface || named(interface, bus::kRowsInterface)) && member == "GetData") {
         if (signature != "s" || !peerwire::arguments(call, args)) return invalid();
         QString error;
         const QByteArray rows = rowsFor(state_, args[0].toString(), error);
@@ -269,7 +265,7 @@ DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {
     }
     Library* library = path ? libraries_.value(QString::fromUtf8(path)) : nullptr;
     const Member* m = findMember(member);
-    if (!library || !m || (interface && !named(interface, kLibraryInterface))) return nullptr;
+    if (!library || !m || (interface && !named(interface, bus::kLibraryInterface))) return nullptr;
     if (signature != m->in || !peerwire::arguments(call, args)) return invalid();
     return replyWith(call, m->run(*library, args));
 }

@@ -3,6 +3,8 @@
 // the library files (and the server's memory beside their size), single and batched lookups,
 // a large record set; and, for the same headwords, a local dictd asked over its socket.
 //   bench/run-server-bench.sh
+// Our side is the client the reader uses (BusServer): it creates a server object over a private
+// session bus, then asks the shared libraries and the rows over the server's private connection.
 // For the lookups the peer is dictd from Debian serving a database that dictfmt builds from the same ECDICT
 // headwords and first meaning lines, on the loopback interface; the benchmark's client keeps one
 // connection open, as the bus side keeps one, and speaks the protocol itself (DEFINE, reading

@@ -28,7 +28,9 @@ struct FieldSlots {
     int width = 0;                  // C: value bytes per slot
     bool english = false;           // phrase marks count
 
-    const uint8_t* record(int slot) const { return data + slot * (width + 11); }
+    // Slot record: GUID, C value bytes, slot number, in-use flag, mark, FixID.
+    static constexpr int recordSize(int width) { return width + 11; }
+    const uint8_t* record(int slot) const { return data + slot * recordSize(width); }
     int slotOf(int32_t guid) const {  // 1..50, or 0 outside the buffer
         if (!data) return 0;
         const int64_t slot = int64_t(guid) - first + 1;
@@ -62,7 +64,7 @@ public:
 
     int StaticSize() const { return staticSize_; }
     int width() const { return 2 * staticSize_; }                // C: value bytes per slot
-    int blockSize() const { return (Slots + 1) * (width() + 11); }
+    int blockSize() const { return (Slots + 1) * FieldSlots::recordSize(width()); }
     int Size() const { return ready_ ? blockSize() : 0; }
 
     void NewBuff(int32_t iStartIndex);
@@ -88,11 +90,10 @@ public:
     int32_t firstGuid() const { return data_ ? first_ : 0; }
 
 private:
-    // Slot record: GUID, C value bytes, slot number, in-use flag, mark, FixID.
     static constexpr int oGuid = FieldSlots::oGuid;
     static constexpr int oValue = FieldSlots::oValue;
 
-    uint8_t* record(int slot) const { return data_ + slot * (width() + 11); }
+    uint8_t* record(int slot) const { return data_ + slot * FieldSlots::recordSize(width()); }
     int slotOf(int32_t guid) const { return fieldSlots().slotOf(guid); }
 
     const int staticSize_;

@@ -76,14 +76,18 @@ private:
     // The slots that hold a GUID: read from a list kept beside the cells, one memory visit
     // fewer than through the buffer object. Empty slots for a GUID of no buffer.
     FieldSlots slotsOf(int32_t iGuid) const {
-        if (iGuid <= 0) return {};
-        const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
-        return k <= int64_t(slots_.size()) ? slots_[std::size_t(k - 1)] : FieldSlots{};
+        const int64_t i = cellIndex(iGuid);
+        return i >= 0 ? slots_[std::size_t(i)] : FieldSlots{};
     }
     const clsFieldBuffer* bufferOf(int32_t iGuid) const {
-        if (iGuid <= 0) return nullptr;
+        const int64_t i = cellIndex(iGuid);
+        return i >= 0 ? fields_[std::size_t(i)].buffer.get() : nullptr;
+    }
+    // Where the cell of a GUID lies in fields_ (and slots_); -1 for a GUID of no cell.
+    int64_t cellIndex(int32_t iGuid) const {
+        if (iGuid <= 0) return -1;
         const int64_t k = (int64_t(iGuid) + ValuesPerBuffer - 1) / ValuesPerBuffer;
-        return k <= fieldCellCount() ? fields_[k - 1].buffer.get() : nullptr;
+        return k <= fieldCellCount() ? k - 1 : -1;
     }
     void appendFieldCell(FieldCell cell);
     int32_t addToNewBuffer(const QByteArray& bytes, int32_t lFixID);

@@ -1,0 +1,369 @@
+#include "wordclass/Tagger.h"
+
+#include "common/FileWrite.h"
+#include "common/TextRules.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace wordclass {
+
+namespace {
+
+constexpr char kHeader[] = "tarnlow word classes 1";
+
+enum class Test {
+    PrevTag, NextTag, Prev1Or2Tag, Prev1Or2Or3Tag, Next1Or2Tag, Prev2Tag, Next2Tag,
+    PrevWordIs, NextWordIs, CurrentWordIs, CurrentWordEndsWith,
+    CurrentWordIsNumber, CurrentWordIsUrl, CurrentWordIsCap, PrevWordIsCap, NextWordIsCap,
+};
+
+struct TestName {
+    const char* name;
+    Test test;
+};
+constexpr TestName kTests[] = {
+    {"PREV-TAG", Test::PrevTag},
+    {"NEXT-TAG", Test::NextTag},
+    {"NEXT-WORD-IS-TAG", Test::NextTag},
+    {"PREV-1-OR-2-TAG", Test::Prev1Or2Tag},
+    {"PREV-1-OR-2-OR-3-TAG", Test::Prev1Or2Or3Tag},
+    {"NEXT-1-OR-2-TAG", Test::Next1Or2Tag},
+    {"PREV-2-TAG", Test::Prev2Tag},
+    {"NEXT-2-TAG", Test::Next2Tag},
+    {"PREV-WORD-IS", Test::PrevWordIs},
+    {"NEXT-WORD-IS", Test::NextWordIs},
+    {"CURRENT-WORD-IS", Test::CurrentWordIs},
+    {"CURRENT-WORD-ENDS-WITH", Test::CurrentWordEndsWith},
+    {"CURRENT-WORD-IS-NUMBER", Test::CurrentWordIsNumber},
+    {"CURRENT-WORD-IS-URL", Test::CurrentWordIsUrl},
+    {"CURRENT-WORD-IS-CAP", Test::CurrentWordIsCap},
+    {"PREV-WORD-IS-CAP", Test::PrevWordIsCap},
+    {"NEXT-WORD-IS-CAP", Test::NextWordIsCap},
+};
+
+bool isBlank(const QString& t) {
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
+}
+
+// The Penn tag of a punctuation token; empty for marks outside the word order.
+QByteArray punctuationTag(const QString& t) {
+    if (t == u"." || t == u"!" || t == u"?") return ".";
+    if (t == u",") return ",";
+    if (t == u";" || t == u":" || t == u"-" || t == u"—") return ":";
+    return {};
+}
+
+bool endsSentence(const QString& t) { return t == u"." || t == u"!" || t == u"?"; }
+
+bool isNumber(QStringView w) {
+    bool digit = false;
+    for (QChar c : w) {
+        if (c.isDigit()) digit = true;
+        else if (c != u'.' && c != u',' && c != u'-' && c != u'/' && c != u':') return false;
+    }
+    return digit;
+}
+
+bool isCapitalised(QStringView w) { return !w.isEmpty() && w[0].isUpper(); }
+
+bool isRomanNumeral(QStringView w) {
+    return !w.isEmpty() && std::all_of(w.begin(), w.end(), [](QChar c) { return QStringView(u"IVXLCDM").contains(c); });
+}
+
+bool numbersAPart(const QString& previous) {
+    const QString p = common::lowerCase(previous);
+    return p == u"chapter" || p == u"book" || p == u"part" || p == u"volume";
+}
+
+}  // namespace
+
+struct Tagger::Item {
+    qsizetype token;
+    QString word;
+    QString lower;
+    QByteArray allowed;  // the lexicon's tag ids; empty when the word is unknown
+    int tag;
+};
+
+namespace {
+constexpr int kStart = -2, kEnd = -3;
+}
+
+Tagger::Tagger() {
+    // The tags the tagger gives by itself, whatever the lexicon holds.
+    for (const char* tag : {"NN", "NNP", "CD", "LS", ".", ",", ":"}) tagId(tag);
+}
+
+int Tagger::tagId(const QByteArray& name) {
+    auto it = tagIds_.constFind(name);
+    if (it != tagIds_.constEnd()) return *it;
+    const int id = int(tagNames_.size());
+    tagNames_ << name;
+    tagIds_.insert(name, id);
+    return id;
+}
+
+void Tagger::addWord(const QString& word, const QList<QByteArray>& tags) {
+    QByteArray ids;
+    for (const QByteArray& t : tags) {
+        const int id = tagId(t);
+        if (id > 255) continue;  // more tags than the Penn set has: never met
+        if (!ids.contains(char(id))) ids.append(char(id));
+    }
+    if (!word.isEmpty() && !ids.isEmpty()) words_.insert(word, ids);
+}
+
+bool Tagger::addRule(const QString& text, QString& error) {
+    const QStringList parts = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() < 4 || parts.size() % 2 != 0) {
+        error = QStringLiteral("a rule needs FROM TO and condition-value pairs: ") + text;
+        return false;
+    }
+    Rule rule;
+    rule.text = parts.join(u' ');
+    if (parts[0] != u"*")
+        for (const QString& t : parts[0].split(u'|', Qt::SkipEmptyParts)) rule.from.push_back(tagId(t.toLatin1()));
+    rule.to = tagId(parts[1].toLatin1());
+    for (qsizetype i = 2; i < parts.size(); i += 2) {
+        const auto known = std::find_if(std::begin(kTests), std::end(kTests),
+                                        [&](const TestName& t) { return parts[i] == QLatin1String(t.name); });
+        if (known == std::end(kTests)) {
+            error = QStringLiteral("unknown condition %1 in: %2").arg(parts[i], text);
+            return false;
+        }
+        Condition c{int(known->test), {}, {}, true};
+        const QString& value = parts[i + 1];
+        switch (Test(c.test)) {
+        case Test::PrevWordIs: case Test::NextWordIs: case Test::CurrentWordIs: case Test::CurrentWordEndsWith:
+            c.words = common::lowerCase(value).split(u'|', Qt::SkipEmptyParts);
+            break;
+        case Test::CurrentWordIsNumber: case Test::CurrentWordIsUrl: case Test::CurrentWordIsCap:
+        case Test::PrevWordIsCap: case Test::NextWordIsCap:
+            c.yes = value != u"NO";
+            break;
+        default:
+            for (const QString& t : value.split(u'|', Qt::SkipEmptyParts))
+                c.tags.push_back(t == u"START" ? kStart : t == u"END" ? kEnd : tagId(t.toLatin1()));
+        }
+        rule.when.push_back(std::move(c));
+    }
+    rules_.push_back(std::move(rule));
+    return true;
+}
+
+const QByteArray* Tagger::lexiconEntry(const QString& word) const {
+    auto it = words_.constFind(word);
+    if (it == words_.constEnd()) it = words_.constFind(common::lowerCase(word));
+    return it == words_.constEnd() ? nullptr : &*it;
+}
+
+QList<QByteArray> Tagger::tagsOf(const QString& word) const {
+    QList<QByteArray> tags;
+    if (const QByteArray* ids = lexiconEntry(word))
+        for (char id : *ids) tags << tagNames_[quint8(id)];
+    return tags;
+}
+
+QList<WordUse> Tagger::useOrder(const QString& word) const {
+    QList<WordUse> order;
+    for (const QByteArray& tag : tagsOf(word)) {
+        const QList<WordUse>& uses = usesOfTag(tag);
+        if (uses.isEmpty()) continue;
+        const WordUse use = uses.front() == WordUse::Name ? WordUse::Noun : uses.front();
+        if (!order.contains(use)) order << use;
+    }
+    return order;
+}
+
+bool Tagger::properSenses(const QString& word) const {
+    if (properEntries_.contains(word)) return true;
+    const QString lower = common::lowerCase(word);
+    const auto it = lower == word ? words_.constEnd() : words_.constFind(lower);
+    return it != words_.constEnd() && it->contains(char(tagIdOf("NNP")));
+}
+
+// The lexicon's tags of a token and its first tag; a contraction ("don't", "she's",
+// "Elizabeth's") is read as the word before its apostrophe.
+QByteArray Tagger::entryFor(const QString& word, bool sentenceStart, int& initial) const {
+    const QByteArray* ids = lexiconEntry(word);
+    // A capital that only opens the sentence: "A" is the article unless the word is a name.
+    if (sentenceStart && ids) {
+        const auto lower = words_.constFind(common::lowerCase(word));
+        const QByteArray first = tagNames_[quint8(ids->front())];
+        if (lower != words_.constEnd() && !isNameTag(first)) ids = &*lower;
+    }
+    if (!ids) {
+        const qsizetype apostrophe = word.indexOf(u'\'');
+        if (apostrophe > 0) {
+            QString stem = word.left(apostrophe);
+            if (word.endsWith(QStringLiteral("n't"), Qt::CaseInsensitive)) {
+                stem = word.left(word.size() - 3);
+                const QString l = common::lowerCase(stem);
+                if (l == u"ca") stem = QStringLiteral("can");
+                else if (l == u"wo") stem = QStringLiteral("will");
+                else if (l == u"sha") stem = QStringLiteral("shall");
+            }
+            ids = lexiconEntry(stem);
+        }
+    }
+    if (ids) {
+        initial = quint8(ids->front());
+        return *ids;
+    }
+    // Unknown: a number, a name inside a sentence, else a noun that the rules may change.
+    QByteArray tag = isNumber(word) ? "CD" : isCapitalised(word) && !sentenceStart ? "NNP" : "NN";
+    initial = tagIdOf(tag);
+    return {};
+}
+
+bool Tagger::holds(const Condition& c, const std::vector<Item>& items, qsizetype i) const {
+    const auto n = qsizetype(items.size());
+    auto tagAt = [&](qsizetype k) { return k < 0 ? kStart : k >= n ? kEnd : items[size_t(k)].tag; };
+    auto tagIs = [&](qsizetype k) { return std::find(c.tags.begin(), c.tags.end(), tagAt(k)) != c.tags.end(); };
+    auto wordIs = [&](qsizetype k) { return k >= 0 && k < n && c.words.contains(items[size_t(k)].lower); };
+    auto capAt = [&](qsizetype k) { return k >= 0 && k < n && isCapitalised(items[size_t(k)].word); };
+    const Item& item = items[size_t(i)];
+    switch (Test(c.test)) {
+    case Test::PrevTag: return tagIs(i - 1);
+    case Test::NextTag: return tagIs(i + 1);
+    case Test::Prev1Or2Tag: return tagIs(i - 1) || tagIs(i - 2);
+    case Test::Prev1Or2Or3Tag: return tagIs(i - 1) || tagIs(i - 2) || tagIs(i - 3);
+    case Test::Next1Or2Tag: return tagIs(i + 1) || tagIs(i + 2);
+    case Test::Prev2Tag: return tagIs(i - 2);
+    case Test::Next2Tag: return tagIs(i + 2);
+    case Test::PrevWordIs: return wordIs(i - 1);
+    case Test::NextWordIs: return wordIs(i + 1);
+    case Test::CurrentWordIs: return wordIs(i);
+    case Test::CurrentWordEndsWith:
+        return std::any_of(c.words.begin(), c.words.end(), [&](const QString& s) { return item.lower.endsWith(s); });
+    case Test::CurrentWordIsNumber: return isNumber(item.word) == c.yes;
+    case Test::CurrentWordIsUrl:
+        return (item.lower.startsWith(QStringLiteral("http")) && item.lower.contains(u':')) == c.yes;
+    case Test::CurrentWordIsCap: return capAt(i) == c.yes;
+    case Test::PrevWordIsCap: return capAt(i - 1) == c.yes;
+    case Test::NextWordIsCap: return capAt(i + 1) == c.yes;
+    }
+    return false;
+}
+
+void Tagger::tagSentence(std::vector<Item>& items) const {
+    for (const Rule& rule : rules_)
+        for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
+            Item& item = items[size_t(i)];
+            if (item.tag == rule.to) continue;
+            if (!rule.from.empty() && std::find(rule.from.begin(), rule.from.end(), item.tag) == rule.from.end()) continue;
+            if (!item.allowed.isEmpty() && !item.allowed.contains(char(rule.to))) continue;
+            if (std::all_of(rule.when.begin(), rule.when.end(), [&](const Condition& c) { return holds(c, items, i); }))
+                item.tag = rule.to;
+        }
+    const int ls = tagIdOf("LS");
+    for (qsizetype i = 1; i < qsizetype(items.size()); ++i)
+        if (ls >= 0 && isRomanNumeral(items[size_t(i)].word) && numbersAPart(items[size_t(i - 1)].word))
+            items[size_t(i)].tag = ls;
+}
+
+std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
+    std::vector<QByteArray> out(size_t(tokens.size()));
+    std::vector<Item> sentence;
+    auto flush = [&] {
+        tagSentence(sentence);
+        for (const Item& item : sentence)
+            if (item.tag >= 0) out[size_t(item.token)] = tagNames_[item.tag];
+        sentence.clear();
+    };
+    int lineEnds = 0;
+    for (qsizetype t = 0; t < tokens.size(); ++t) {
+        const QString& token = tokens[t];
+        if (isBlank(token)) {
+            lineEnds += int(token.count(u'\n'));
+            if (lineEnds >= 2) flush();
+            continue;
+        }
+        lineEnds = 0;
+        Item item{t, token, common::lowerCase(token), {}, -1};
+        if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            item.allowed = entryFor(token, sentence.empty(), item.tag);
+        } else {
+            // Punctuation is tagged here: the lexicon's marks are unreliable ("." as ";").
+            const QByteArray mark = punctuationTag(token);
+            if (mark.isEmpty()) continue;  // quotation marks, brackets: outside the word order
+            item.tag = tagIdOf(mark);
+        }
+        sentence.push_back(std::move(item));
+        if (endsSentence(token)) flush();
+    }
+    flush();
+    return out;
+}
+
+std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray data = file.readAll();
+    Tagger tagger;
+    tagger.words_.reserve(100000);
+    qsizetype lineNumber = 0;
+    bool headed = false;
+    for (qsizetype from = 0; from < data.size();) {
+        qsizetype end = data.indexOf('\n', from);
+        if (end < 0) end = data.size();
+        const QByteArrayView line = QByteArrayView(data).sliced(from, end - from);
+        from = end + 1;
+        ++lineNumber;
+        if (line.isEmpty()) continue;
+        if (!headed) {
+            if (line != QByteArrayView(kHeader)) break;
+            headed = true;
+            continue;
+        }
+        const qsizetype second = line.indexOf('\t', 2);
+        if (line.startsWith("R\t")) {
+            if (!tagger.addRule(QString::fromUtf8(line.sliced(2)), error)) {
+                error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(error);
+                return std::nullopt;
+            }
+        } else if (line.startsWith("P\t") && line.size() > 2) {
+            tagger.addProperEntry(QString::fromUtf8(line.sliced(2)));
+        } else if (line.startsWith("W\t") && second > 2) {
+            QList<QByteArray> tags;
+            for (qsizetype t = second + 1; t < line.size();) {
+                qsizetype space = line.indexOf(' ', t);
+                if (space < 0) space = line.size();
+                if (space > t) tags << line.sliced(t, space - t).toByteArray();
+                t = space + 1;
+            }
+            tagger.addWord(QString::fromUtf8(line.sliced(2, second - 2)), tags);
+        } else {
+            error = QStringLiteral("%1:%2: not a word class line").arg(path).arg(lineNumber);
+            return std::nullopt;
+        }
+    }
+    if (!headed) {
+        error = path + QStringLiteral(": not a word class file");
+        return std::nullopt;
+    }
+    return tagger;
+}
+
+bool Tagger::save(const QString& path, QString& error) const {
+    QByteArray out = QByteArray(kHeader) + '\n';
+    for (const Rule& rule : rules_) out += "R\t" + rule.text.toUtf8() + '\n';
+    QStringList proper = properEntries_.values();
+    proper.sort();
+    for (const QString& word : proper) out += "P\t" + word.toUtf8() + '\n';
+    QStringList words = words_.keys();
+    words.sort();
+    for (const QString& word : words) {
+        out += "W\t" + word.toUtf8() + '\t';
+        const QByteArray& ids = words_[word];
+        for (qsizetype i = 0; i < ids.size(); ++i) out += (i ? " " : "") + tagNames_[quint8(ids[i])];
+        out += '\n';
+    }
+    return common::writeFile(path, out, error);
+}
+
+}  // namespace wordclass

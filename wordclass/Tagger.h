@@ -1,0 +1,85 @@
+#pragma once
+// A part-of-speech tagger: every word starts with its most frequent tag from a lexicon, then
+// context rules in order change a tag where its neighbours say otherwise ("a saw", "I saw",
+// "it will rain", "in May" against "May I"). A rule changes a known word only to a tag the
+// lexicon lists for it. Tags are the Penn Treebank's.
+#include "wordclass/WordUse.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace wordclass {
+
+class Tagger {
+public:
+    Tagger();
+    // The file the dictionary build writes beside the word libraries.
+    static QString fileName() { return QStringLiteral("wordclass.txt"); }
+    // Reads a word class file; nothing, with the reason, when it cannot be read or is damaged.
+    // Lines: "R<TAB>rule", "W<TAB>word<TAB>TAG TAG...", "P<TAB>word" (addProperEntry).
+    static std::optional<Tagger> load(const QString& path, QString& error);
+    // Writes the file whole or not at all.
+    bool save(const QString& path, QString& error) const;
+
+    // A word's tags, its most frequent use first; a second call replaces the first.
+    void addWord(const QString& word, const QList<QByteArray>& tags);
+    // "FROM TO CONDITION VALUE [CONDITION VALUE]...": FROM may be "*" (any tag), FROM and a
+    // VALUE may list alternatives with "|" ("DT|PRP$"), and START / END stand for the
+    // sentence's edges.
+    bool addRule(const QString& text, QString& error);
+
+    // The tags of a word: its own spelling, else in lower case; empty when unknown.
+    QList<QByteArray> tagsOf(const QString& word) const;
+    // The uses of a word's tags in lexicon order, each once; a proper noun counts as a noun.
+    QList<WordUse> useOrder(const QString& word) const;
+    // Whether a proper noun's dictionary senses are the name's own: the dictionary's entry is
+    // spelt as a name (London, April), or the lower-case word is also used as one (may: May).
+    bool properSenses(const QString& word) const;
+    // Marks a word whose dictionary entry is spelt as a name.
+    void addProperEntry(const QString& word) { properEntries_.insert(word); }
+
+    // Tags for tokens as the reader cuts a text: words, punctuation, spaces and line ends.
+    // Sentences end at ".", "!", "?" and blank lines; spaces, line ends, quotation marks and
+    // brackets get an empty tag and stand outside the context. A Roman numeral after "chapter", "book",
+    // "part" or "volume" is tagged "LS".
+    std::vector<QByteArray> tagTokens(const QStringList& tokens) const;
+
+    qsizetype wordCount() const { return words_.size(); }
+    qsizetype ruleCount() const { return qsizetype(rules_.size()); }
+
+private:
+    struct Condition {
+        int test;               // what it looks at (Tagger.cpp)
+        std::vector<int> tags;  // any of them; START and END have ids of their own
+        QStringList words;      // lower case, any of them
+        bool yes = true;
+    };
+    struct Rule {
+        std::vector<int> from;  // any of them; empty: any tag
+        int to = 0;
+        std::vector<Condition> when;
+        QString text;
+    };
+    struct Item;
+
+    int tagId(const QByteArray& name);
+    int tagIdOf(const QByteArray& name) const { return tagIds_.value(name, -1); }
+    const QByteArray* lexiconEntry(const QString& word) const;
+    QByteArray entryFor(const QString& word, bool sentenceStart, int& initial) const;
+    void tagSentence(std::vector<Item>& items) const;
+    bool holds(const Condition& c, const std::vector<Item>& items, qsizetype i) const;
+
+    QList<QByteArray> tagNames_;
+    QHash<QByteArray, int> tagIds_;
+    QHash<QString, QByteArray> words_;  // word -> its tags' ids, one byte each
+    QSet<QString> properEntries_;
+    std::vector<Rule> rules_;
+};
+
+}  // namespace wordclass

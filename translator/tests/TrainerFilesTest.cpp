@@ -91,7 +91,7 @@ TEST(TrainerFiles, SystemLibraryByteForByte) {
 
 TEST(TrainerFiles, MeaningTextsUseChineseMarksBetweenSenses) {
     EXPECT_EQ(TrainerVocabulary::meaningTexts(splitTranslation("vt. 放弃, 抛弃, 遗弃\\nn. [医] 疼痛, 痛\\nn. 书籍（book的复数）")),
-              QStringList({"vt. 放弃，抛弃，遗弃", "n. 疼痛，痛；[医]", "n. 书籍"}));
+              QStringList({"vt. 放弃，抛弃，遗弃", "n. 疼痛，痛；[医]", "n. 书籍", "book的复数"}));
     const QStringList longOne =
         TrainerVocabulary::meaningTexts(splitTranslation(QString(40, u'长') + ", " + QString(40, u'短')));
     EXPECT_EQ(longOne, QStringList{QString(35, u'长')});  // cut to the 70-byte field
@@ -109,7 +109,7 @@ TEST(TrainerFiles, InflectedFormsShowTheirBaseFormsSense) {
         const char* word;
         const char* shortMeaning;
     } cases[] = {{"is", "是"}, {"are", "是"}, {"was", "是"}, {"met", "遇见"}, {"went", "去"},
-                 {"cats", "猫"}, {"had", "有"}, {"a", "第一个字母"}, {"Mr", "先生"}, {"run", "跑"}};
+                 {"cats", "猫"}, {"had", "有"}, {"a", "一个"}, {"Mr", "先生"}, {"run", "跑"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(meanings.contains(c.word)) << c.word;
         EXPECT_EQ(wordrules::GetFirstMeaning(meanings[c.word].front()), QString::fromUtf8(c.shortMeaning)) << c.word;

@@ -4,6 +4,7 @@
 #include "DictionaryModel.h"
 #include "MapDatabaseWriter.h"
 #include "Phonetic.h"
+#include "TaggerSources.h"
 #include "WordLibraryWriter.h"
 #include "dictserver/interface/ServerEnums.h"
 
@@ -11,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 
 namespace {
 
@@ -42,6 +45,11 @@ void clearLeftovers(const QString& target, const QString& staging) {
     QDir(staging).removeRecursively();
 }
 
+// "London", "April": a capital and a small letter; not "ALICE", an acronym's.
+bool isSpeltAsName(const QString& word) {
+    return word.size() > 1 && word[0].isUpper() && std::any_of(word.begin() + 1, word.end(), [](QChar c) { return c.isLower(); });
+}
+
 }  // namespace
 
 QString BuildReport::text() const {
@@ -54,13 +62,22 @@ QString BuildReport::text() const {
                     .arg(lessons);
     if (tooLongHeadwords) s += QStringLiteral("headwords left out (too long) %1\n").arg(tooLongHeadwords);
     if (refusedValues) s += QStringLiteral("values the libraries refused %1\n").arg(refusedValues);
+    if (taggedWords) s += QStringLiteral("word classes %1 words, %2 rules\n").arg(taggedWords).arg(tagRules);
     return s + QStringLiteral("time %1 s\n").arg(double(milliseconds) / 1000.0, 0, 'f', 1);
 }
 
 bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QString& lemmaPath, const QString& wordDir,
-                     BuildReport& report, QString& error) {
+                     BuildReport& report, QString& error, const TaggerSource& taggerSource) {
     QElapsedTimer clock;
     clock.start();
+    std::optional<wordclass::Tagger> tagger;
+    if (!taggerSource.brillDir.isEmpty()) {
+        tagger.emplace();
+        if (!readBrillLexicon(taggerSource.brillDir, *tagger, error) ||
+            (!taggerSource.rulesPath.isEmpty() && !readRules(taggerSource.rulesPath, *tagger, error)) ||
+            !addOwnData(*tagger, error))
+            return false;
+    }
     QFile csv(csvPath);
     if (!csv.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("%1: %2").arg(csvPath, csv.errorString());
@@ -68,12 +85,16 @@ bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QStri
     }
     DictionaryModelBuilder builder(ipaPath.isEmpty() ? QHash<QString, QString>() : loadIpaDict(ipaPath),
                                    lemmaPath.isEmpty() ? QHash<QString, QString>() : loadLemmaList(lemmaPath));
+    if (tagger) builder.setUseOrder(&*tagger);
     const QByteArray data = csv.readAll();
     if (!parseEcdict(data, [&](const EcdictEntry& e) { builder.add(e); }, error)) {
         error = csvPath + QStringLiteral(": ") + error;
         return false;
     }
     const DictionaryModel model = builder.build();
+    if (tagger)
+        for (const QString& headword : model.english)
+            if (isSpeltAsName(headword) && tagger->tagsOf(headword).contains("NNP")) tagger->addProperEntry(headword);
 
     const QString staging = QDir::cleanPath(wordDir) + QStringLiteral(".building");
     clearLeftovers(QDir::cleanPath(wordDir), staging);
@@ -88,7 +109,10 @@ bool buildDictionary(const QString& csvPath, const QString& ipaPath, const QStri
     if (!english.ok || !chinese.ok) {
         error = english.ok ? chinese.error : english.error;
     } else if (writeMapDatabase(model, out.filePath("WordMapDB.mdb"), error) &&
+               (!tagger || tagger->save(out.filePath(wordclass::Tagger::fileName()), error)) &&
                replaceFolder(staging, QDir::cleanPath(wordDir), error)) {
+        report.taggedWords = tagger ? tagger->wordCount() : 0;
+        report.tagRules = tagger ? tagger->ruleCount() : 0;
         report.headwords = static_cast<qsizetype>(model.english.size());
         report.meanings = static_cast<qsizetype>(model.chinese.size());
         report.pairings = static_cast<qsizetype>(model.pairings.size());

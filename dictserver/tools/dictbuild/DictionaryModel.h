@@ -46,6 +46,8 @@ public:
     // lower-case form -> base form, for inflected forms whose rows do not name it.
     explicit DictionaryModelBuilder(QHash<QString, QString> ipaFallback = {}, QHash<QString, QString> lemmas = {});
     void add(const EcdictEntry& entry) { words_.add(entry); }
+    // The lexicon that puts a word's classes in the order of use (EcdictWords::orderedLines).
+    void setUseOrder(const wordclass::Tagger* tagger) { words_.setUseOrder(tagger); }
     DictionaryModel build() const;
 
     static constexpr int kLessonSize = 50;

@@ -1,19 +1,34 @@
 #include "QualityReport.h"
 
+#include "dictserver/engine/clsCXA.h"
 #include "dictserver/engine/clsCXB.h"
 #include "dictserver/engine/clsDao.h"
 #include "dictserver/engine/clsEC_Map.h"
 #include "dictserver/engine/clsOrvoWordLibrary.h"
 #include "dictserver/interface/ServerEnums.h"
 
+#include "wordclass/Tagger.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
+
+// What the reader shows for an English word: its first pairing in the server's order.
+struct QualityReport::Shown {
+    qint32 cid = 0, cxb = 0;
+    bool ipa = false;
+    std::vector<qint32> cids;        // every meaning, in the server's order
+    QList<wordclass::WordUse> uses;  // their uses
+};
 
 struct QualityReport::Dictionary {
     clsOrvoWordLibrary english, chinese;
     clsDao map;
-    QHash<qint32, QString> fields;  // CXB id -> label
+    QHash<qint32, QString> fields;   // CXB id -> label
+    QHash<qint32, QString> classes;  // CXA id -> abbreviation
+    std::optional<wordclass::Tagger> tagger;
 };
 
 namespace {
@@ -22,24 +37,35 @@ QString percent(qsizetype part, qsizetype whole) {
     return whole ? QString::number(100.0 * double(part) / double(whole), 'f', 2) + u'%' : QStringLiteral("-");
 }
 
-// What the reader shows for an English word: its first pairing in the server's order.
-struct Shown {
-    qint32 cid = 0, cxb = 0;
-    bool ipa = false;
-};
+// Words, punctuation and blank lines, as the reader's tokenizer and the tagger see a text.
+QStringList readerTokens(const QString& text) {
+    static const QRegularExpression token(QStringLiteral("[A-Za-z0-9]+(?:'[A-Za-z0-9]+)*|\\n[ \\t\\r]*\\n|\\S"));
+    QStringList out;
+    for (auto it = token.globalMatch(text); it.hasNext();) out << it.next().captured();
+    return out;
+}
 
 }  // namespace
 
 QString TextQuality::summary(const QString& name) const {
-    return QStringLiteral("%1: %2 word tokens; id %3, meaning %4, IPA %5; first meaning field-tagged %6, "
-                          "the source's common sense %7\n")
-        .arg(name)
-        .arg(tokens)
-        .arg(percent(withId, tokens), percent(withMeaning, tokens), percent(withIpa, tokens),
-             percent(fieldFirst, tokens), percent(commonFirst, tokens));
+    QString s = QStringLiteral("%1: %2 word tokens; id %3, meaning %4, IPA %5; first meaning field-tagged %6, "
+                               "the source's common sense %7\n")
+                    .arg(name)
+                    .arg(tokens)
+                    .arg(percent(withId, tokens), percent(withMeaning, tokens), percent(withIpa, tokens),
+                         percent(fieldFirst, tokens), percent(commonFirst, tokens));
+    if (contentTokens > 0)
+        s += QStringLiteral("%1: %2 content-word tokens; meaning of another class than the use: first meaning %3, "
+                            "in context %4\n")
+                 .arg(name)
+                 .arg(contentTokens)
+                 .arg(percent(misfitFirst, contentTokens), percent(misfitInContext, contentTokens));
+    return s;
 }
 
 QString expectedFirstMeaning(const EcdictWords& source, qsizetype h) {
+    const QString learners = learnerFirstMeanings().value(libraryKey(source.head(h).word));
+    if (!learners.isEmpty()) return learners;
     const qsizetype base = source.pureInflectionBase(h);
     if (base >= 0) {
         QString general;
@@ -64,7 +90,7 @@ QString expectedFirstMeaning(const EcdictWords& source, qsizetype h) {
 QualityReport::QualityReport() : d_(std::make_unique<Dictionary>()) {}
 QualityReport::~QualityReport() = default;
 
-bool QualityReport::open(const QString& wordDir, QString& error) {
+bool QualityReport::open(const QString& wordDir, QString& error, const QString& taggerPath) {
     const QDir dir(wordDir);
     if (d_->english.LoadData(dir.filePath(QStringLiteral("language1.lib")), error) != 1 ||
         d_->chinese.LoadData(dir.filePath(QStringLiteral("language2.lib")), error) != 1) {
@@ -78,7 +104,46 @@ bool QualityReport::open(const QString& wordDir, QString& error) {
     clsCXB fields(d_->map);
     fields.OpenData();
     for (bool more = fields.moveFirst(); more; more = fields.moveNext()) d_->fields.insert(fields.Bid(), fields.Text());
+    clsCXA classes(d_->map);
+    classes.OpenData();
+    for (bool more = classes.moveFirst(); more; more = classes.moveNext()) d_->classes.insert(classes.Aid(), classes.Eng());
+    const QString tagger = taggerPath.isEmpty() ? dir.filePath(wordclass::Tagger::fileName()) : taggerPath;
+    if (!taggerPath.isEmpty() || QFileInfo::exists(tagger)) {
+        d_->tagger = wordclass::Tagger::load(tagger, error);
+        if (!d_->tagger) return false;
+    }
     return true;
+}
+
+void QualityReport::measureClassFit(const QString& text, const QHash<QString, qint32>& eidOf,
+                                    const QHash<qint32, Shown>& shown, TextQuality& q) {
+    const QStringList tokens = readerTokens(text);
+    const std::vector<QByteArray> tags = d_->tagger->tagTokens(tokens);
+    QHash<QString, qsizetype> at;  // word + tag -> its line in q.misfits
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QByteArray& tag = tags[size_t(i)];
+        if (!wordclass::isContentTag(tag)) continue;
+        const auto s = shown.constFind(eidOf.value(tokens[i]));
+        if (s == shown.constEnd() || s->uses.isEmpty()) continue;
+        ++q.contentTokens;
+        const QList<wordclass::WordUse>& fit = wordclass::usesOfTag(tag);
+        const auto fitting = std::find_if(s->uses.begin(), s->uses.end(), [&](wordclass::WordUse u) { return fit.contains(u); });
+        if (fitting == s->uses.end()) continue;  // no meaning of its use to show
+        if (!fit.contains(s->uses.front())) ++q.misfitFirst;
+        const int inContext = wordclass::fittingMeaning(tag, s->uses, 0, d_->tagger->properSenses(tokens[i]));
+        if (inContext > 0 && fit.contains(s->uses[inContext - 1])) continue;
+        ++q.misfitInContext;
+        const QString key = tokens[i].toLower() + u'/' + QString::fromLatin1(tag);
+        const QString shownText = inContext > 0 ? d_->chinese.getValueByFixid(s->cids[size_t(inContext - 1)]) : QString();
+        auto line = at.constFind(key);
+        if (line == at.constEnd()) {
+            at.insert(key, qsizetype(q.misfits.size()));
+            q.misfits.push_back({1, tokens[i].toLower(), QString::fromLatin1(tag) + QStringLiteral(": ") + shownText,
+                                 d_->chinese.getValueByFixid(s->cids[size_t(fitting - s->uses.begin())])});
+        } else {
+            ++q.misfits[size_t(*line)].tokens;
+        }
+    }
 }
 
 TextQuality QualityReport::measure(const QString& text, const EcdictWords& source) {
@@ -115,6 +180,11 @@ TextQuality QualityReport::measure(const QString& text, const EcdictWords& sourc
                 s.cxb = map.CXB();
             }
             s.ipa = s.ipa || map.PronID() > 0;
+            // Each meaning once, as the reader lists them.
+            if (std::find(s.cids.begin(), s.cids.end(), map.Cid()) == s.cids.end()) {
+                s.cids.push_back(map.Cid());
+                s.uses << wordclass::useOfMeaning(d_->classes.value(map.CXA()), d_->chinese.getValueByFixid(map.Cid()));
+            }
         }
     }
 
@@ -152,7 +222,8 @@ TextQuality QualityReport::measure(const QString& text, const EcdictWords& sourc
         if (libraryKey(first) == libraryKey(expected)) q.commonFirst += n;
         else count(q.misses, missed, eid, {n, headword, first, expected});
     }
-    for (auto* list : {&q.misses, &q.fieldTagged})
+    if (d_->tagger) measureClassFit(text, eidOf, shown, q);
+    for (auto* list : {&q.misses, &q.fieldTagged, &q.misfits})
         std::stable_sort(list->begin(), list->end(),
                          [](const TextQuality::Miss& a, const TextQuality::Miss& b) { return a.tokens > b.tokens; });
     return q;

@@ -1,15 +1,53 @@
 #include "EcdictWords.h"
 
 #include "BaseForms.h"
+#include "wordclass/Tagger.h"
 
 #include <algorithm>
 #include <climits>
+
+QStringView functionWordsTable();  // data/function-words.tsv, compiled in
 
 QString libraryKey(QStringView text) {
     QString key(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) key[i] = text[i].toLower();
     return key;
 }
+
+const QHash<QString, QString>& learnerFirstMeanings() {
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        for (QStringView line : functionWordsTable().split(u'\n')) {
+            line = line.trimmed();
+            const qsizetype tab = line.indexOf(u'\t');
+            if (line.isEmpty() || line.startsWith(u'#') || tab <= 0) continue;
+            t.insert(libraryKey(line.left(tab)), line.mid(tab + 1).trimmed().toString());
+        }
+        return t;
+    }();
+    return table;
+}
+
+namespace {
+
+const char* classText(int wordClass) {
+    return wordClass >= 1 && wordClass <= int(wordClasses().size()) ? wordClasses()[size_t(wordClass - 1)].eng : "";
+}
+
+// The learner's first meaning of a function word, with its line, to the front.
+void putLearnerMeaningFirst(const QString& key, std::vector<MeaningLine>& lines) {
+    const auto chosen = learnerFirstMeanings().constFind(key);
+    if (chosen == learnerFirstMeanings().constEnd()) return;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        const qsizetype at = line->meanings.indexOf(*chosen);
+        if (at < 0) continue;
+        line->meanings.move(at, 0);
+        std::rotate(lines.begin(), line, line + 1);
+        return;
+    }
+}
+
+}  // namespace
 
 int frequencyRank(const EcdictEntry& e) {
     int best = INT_MAX;
@@ -97,18 +135,26 @@ QList<int> EcdictWords::inflectionClasses(qsizetype h, const std::vector<Meaning
 }
 
 std::vector<MeaningLine> EcdictWords::orderedLines(qsizetype h) const {
-    std::vector<MeaningLine> lines, own = sourceLines(h);
-    const qsizetype base = pureInflectionBase(h, own);
+    std::vector<MeaningLine> own = sourceLines(h);
+    const QString word = head(h).word;
+    const QList<QByteArray> tags = tagger_ ? tagger_->tagsOf(word) : QList<QByteArray>();
+    const qsizetype pure = pureInflectionBase(h, own);
+    const bool usedInflected =
+        std::any_of(tags.begin(), tags.end(), [](const QByteArray& t) { return wordclass::isInflectionTag(t); });
+    const qsizetype base = pure >= 0 ? pure : usedInflected ? baseForm(h, own) : -1;
+    const QList<int> classes = inflectionClasses(h, own);
+    std::vector<MeaningLine> borrowed;
     if (base >= 0) {
         for (MeaningLine& line : sourceLines(base))
-            if (line.isGeneral() && line.baseForm.isEmpty()) lines.push_back(std::move(line));
-        const QList<int> classes = inflectionClasses(h, own);
-        std::stable_partition(lines.begin(), lines.end(),
+            if (line.isGeneral() && line.baseForm.isEmpty() &&
+                (pure >= 0 || classes.isEmpty() || classes.contains(line.wordClass)))
+                borrowed.push_back(std::move(line));
+        std::stable_partition(borrowed.begin(), borrowed.end(),
                               [&](const MeaningLine& line) { return classes.contains(line.wordClass); });
     }
     // A note that names the base form follows the senses; it stands before field-tagged ones
     // only where the word has a general sense to show first.
-    const bool general = !lines.empty() || std::any_of(own.begin(), own.end(), [](const MeaningLine& l) {
+    const bool general = !borrowed.empty() || std::any_of(own.begin(), own.end(), [](const MeaningLine& l) {
         return l.isGeneral() && l.baseForm.isEmpty();
     });
     auto place = [general](const MeaningLine& l) {
@@ -116,6 +162,25 @@ std::vector<MeaningLine> EcdictWords::orderedLines(qsizetype h) const {
         return l.isGeneral() ? 0 : l.isWeb() ? 4 : 2;
     };
     std::stable_sort(own.begin(), own.end(), [&](const MeaningLine& a, const MeaningLine& b) { return place(a) < place(b); });
-    std::move(own.begin(), own.end(), std::back_inserter(lines));
+    const auto ownGeneral = std::find_if(own.begin(), own.end(), [&](const MeaningLine& l) { return place(l) != 0; });
+    // The inflection's senses lead when that is how the word is mostly used.
+    const bool borrowedFirst = pure >= 0 || (!tags.isEmpty() && wordclass::isInflectionTag(tags.front()));
+    std::vector<MeaningLine> lines;
+    auto take = [&lines](auto from, auto to) { std::move(from, to, std::back_inserter(lines)); };
+    if (borrowedFirst) take(borrowed.begin(), borrowed.end());
+    take(own.begin(), ownGeneral);
+    if (!borrowedFirst) take(borrowed.begin(), borrowed.end());
+    const auto generalEnd = lines.end();
+    if (tagger_) {
+        const QList<wordclass::WordUse> order = tagger_->useOrder(word);
+        auto rank = [&order](const MeaningLine& l) {
+            const qsizetype at = order.indexOf(wordclass::useOfClass(QString::fromLatin1(classText(l.wordClass))));
+            return at < 0 ? order.size() : at;
+        };
+        std::stable_sort(lines.begin(), generalEnd,
+                         [&](const MeaningLine& a, const MeaningLine& b) { return rank(a) < rank(b); });
+    }
+    take(ownGeneral, own.end());
+    putLearnerMeaningFirst(libraryKey(word), lines);
     return lines;
 }

@@ -9,8 +9,16 @@
 #include <QString>
 #include <vector>
 
+namespace wordclass {
+class Tagger;
+}
+
 // Equal for texts that a word library takes as one value: each UTF-16 unit lower-cased.
 QString libraryKey(QStringView text);
+
+// The first meaning chosen for learners of the most frequent function words (a: 一个): lower-case
+// word -> one of the source's own senses for it.
+const QHash<QString, QString>& learnerFirstMeanings();
 
 // Smaller is more frequent; unranked rows come last.
 int frequencyRank(const EcdictEntry& e);
@@ -19,6 +27,8 @@ class EcdictWords {
 public:
     // lemmas: lower-case form -> lower-case base form, for forms whose rows name no base.
     explicit EcdictWords(QHash<QString, QString> lemmas = {});
+    // The lexicon that orders a word's classes by use; without one they keep the source's order.
+    void setUseOrder(const wordclass::Tagger* tagger) { tagger_ = tagger; }
     // Rows with an empty word are ignored.
     void add(const EcdictEntry& entry);
 
@@ -42,10 +52,14 @@ public:
     // The word classes (Aid) an inflected form h shares with its base form: verbs for "went",
     // nouns for "cats", adjectives and adverbs for "better"; empty when its rows do not say.
     QList<int> inflectionClasses(qsizetype h) const;
-    // Reading order: for a pure inflection the base form's general lines first, those of the
-    // form's own word classes ahead of the others; then the general lines in source order,
-    // field-tagged lines, and web-sourced lines last. Notes naming the base form come after the
-    // general senses, or after the field-tagged ones when there is no general sense.
+    // Reading order: the general lines, by how often the word is used in their class (the
+    // lexicon's order; a class it never names, or no class, after those it names) and within a
+    // class in the source's order; then field-tagged lines, and web-sourced lines last. An
+    // inflected form also shows its base form's general lines of the form's word classes: all
+    // of them for a pure inflection, and for a form with senses of its own when the lexicon
+    // says it is used as an inflection ("found": find's senses before its own "to found").
+    // A word of learnerFirstMeanings() has that meaning first. Notes naming the base form come
+    // after the general senses, or after the field-tagged ones when there is no general sense.
     std::vector<MeaningLine> orderedLines(qsizetype h) const;
 
 private:
@@ -54,6 +68,7 @@ private:
     QList<int> inflectionClasses(qsizetype h, const std::vector<MeaningLine>& lines) const;
 
     QHash<QString, QString> lemmas_;
+    const wordclass::Tagger* tagger_ = nullptr;
     std::vector<EcdictEntry> entries_;
     std::vector<std::vector<int>> groups_;
     QHash<QString, qsizetype> groupOf_;

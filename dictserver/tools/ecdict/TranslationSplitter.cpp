@@ -88,6 +88,20 @@ QString takeFormNote(QStringView& rest) {
     return m.captured(1) + m.captured(2).trimmed();
 }
 
+// "爬（ climb的过去式和过去分词 ）", "小时（hour的复数形式）": a sense that carries its grammar
+// note in brackets. The note is cut off and returned ("climb的过去式和过去分词"), so that the
+// sense reads alone under the word and the note goes with the other notes.
+QString takeTrailingNote(QString& meaning) {
+    static const QRegularExpression trailing(QStringLiteral("^(.*\\S)\\s*[（(]\\s*([A-Za-z][^（()）]*)\\s*[）)]$"));
+    const QRegularExpressionMatch m = trailing.match(meaning);
+    if (!m.hasMatch()) return {};
+    QString note = m.captured(2).trimmed();
+    note.remove(u' ');
+    if (baseFormOf(note).isEmpty()) return {};
+    meaning = m.captured(1).trimmed();
+    return note;
+}
+
 }  // namespace
 
 const std::vector<WordClass>& wordClasses() {
@@ -137,8 +151,15 @@ std::vector<MeaningLine> splitTranslation(const QString& translation) {
             if (!takeClass(rest, line.wordClass)) takeField(rest, line.field);
         line.meanings = splitMeanings(rest);
         line.baseForm = baseFormOf(rest);
+        QStringList notes;
+        if (line.baseForm.isEmpty())
+            for (QString& meaning : line.meanings) {
+                const QString trailing = takeTrailingNote(meaning);
+                if (!trailing.isEmpty() && !notes.contains(trailing)) notes << trailing;
+            }
+        if (!note.isEmpty()) notes << note;
         if (!line.meanings.isEmpty()) lines.push_back(std::move(line));
-        if (!note.isEmpty()) lines.push_back({0, {}, {note}, baseFormOf(note)});
+        for (const QString& n : notes) lines.push_back({0, {}, {n}, baseFormOf(n)});
     }
     return lines;
 }

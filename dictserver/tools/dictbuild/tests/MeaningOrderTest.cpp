@@ -58,7 +58,7 @@ TEST_F(MeaningOrder, FirstMeaningIsTheCommonSense) {
     const struct {
         const char* word;
         const char* first;
-    } cases[] = {{"a", "第一个字母 A"}, {"is", "是"},   {"Mr", "先生"}, {"run", "跑"},
+    } cases[] = {{"a", "一个"},            {"is", "是"},   {"Mr", "先生"}, {"run", "跑"},
                  {"went", "去"},        {"cats", "猫"}, {"met", "遇见"}, {"was", "是"},
                  {"ALICE", "应用语言接口转换与扩充"}};
     for (const auto& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(MeaningOrder, ReportCountsWordTokens) {
     EXPECT_EQ(weighed.commonFirst, 0);
     ASSERT_EQ(weighed.fieldTagged.size(), 1u);
     EXPECT_EQ(weighed.fieldTagged[0].shown, "[计]累加器");
-    EXPECT_EQ(weighed.fieldTagged[0].expected, "第一个字母 A");
+    EXPECT_EQ(weighed.fieldTagged[0].expected, "一个");  // the learners' first meaning of the article
 }
 
 }  // namespace

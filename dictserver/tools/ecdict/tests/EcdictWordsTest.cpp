@@ -32,7 +32,7 @@ TEST(EcdictWords, CommonSenseFirstFieldsAndWebLinesLast) {
         const char* word;
         QStringList head;  // the first senses in reading order
     } cases[] = {
-        {"a", {"第一个字母 A", "一个", "第一的", "[计]累加器"}},
+        {"a", {"一个", "第一个字母 A", "第一的", "[计]累加器"}},  // the learner's first meaning of an article
         {"Mr", {"先生", "[计]存储器回收程序"}},
         {"run", {"跑", "赛跑"}},
         {"quay", {"码头", "驳岸", "[经]贴岸码头", "[网络]码头", "[网络]岸壁"}},

@@ -1,6 +1,9 @@
 #include "Phonetic.h"
 
+#include <algorithm>
+
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -21,7 +24,73 @@ QString firstAlternative(const QString& s) {
     return first;
 }
 
+bool isVowel(QChar c) { return QStringView(u"aeiouəɛɪʊɔɑæʌɜɝɚɒ").contains(c); }
+
+// Vowel runs: "ai" and "auə" are one nucleus each.
+int syllables(QStringView ipa) {
+    int count = 0;
+    bool inVowel = false;
+    for (QChar c : ipa) {
+        if (c == u'ː') continue;
+        const bool vowel = isVowel(c);
+        if (vowel && !inVowel) ++count;
+        inVowel = vowel;
+    }
+    return count;
+}
+
+// The American list's vowels and r in the source's British notation: "bird" ˈbɝd -> bəːd,
+// "car" ˈkɑɹ -> kɑː, "near" ˈnɪɹ -> niə, "see" ˈsi -> siː.
+QString fromAmerican(QString ipa) {
+    static const QRegularExpression stressedR(QStringLiteral("([ˈˌ][^aeiouəɛɪʊɔɑæʌɜɝɚɒ]*)ɝ"));
+    ipa.replace(stressedR, QStringLiteral("\\1əː"));
+    ipa.replace(u'ɝ', u'ə').replace(u'ɚ', u'ə');
+    // Its i and u are the long vowels (the short ones are ɪ and ʊ), but for a closing i out of
+    // the stress ("city", not "see" or "agree"); and so is an ɔ that no r follows.
+    const qsizetype stress = std::max(ipa.lastIndexOf(u'ˈ'), qsizetype(0));
+    const bool shortEnd = ipa.endsWith(u'i') && syllables(QStringView(ipa).sliced(stress)) > 1;
+    if (shortEnd) ipa.chop(1);
+    static const QRegularExpression longVowel(QStringLiteral("(i(?!ː)|u(?!ː)|ɔ(?![ːɪɹ]))"));
+    ipa.replace(longVowel, QStringLiteral("\\1ː"));
+    if (shortEnd) ipa += u'i';
+    // A vowel before r takes the British long vowel or diphthong; the r stays only where a
+    // vowel follows it ("story" ˈstɔɹi -> ˈstɔːri, "car" -> kɑː).
+    static const QRegularExpression rhotic(QStringLiteral("(aɪ|aʊ|ɑ|ɔ|ɛ|ɪ|ʊ|ə)?ɹ"));
+    static const QHash<QString, QString> british = {
+        {QStringLiteral("aɪ"), QStringLiteral("aiə")}, {QStringLiteral("aʊ"), QStringLiteral("auə")},
+        {QStringLiteral("ɑ"), QStringLiteral("ɑː")},   {QStringLiteral("ɔ"), QStringLiteral("ɔː")},
+        {QStringLiteral("ɛ"), QStringLiteral("ɛə")},   {QStringLiteral("ɪ"), QStringLiteral("iə")},
+        {QStringLiteral("ʊ"), QStringLiteral("uə")},   {QStringLiteral("ə"), QStringLiteral("ə")}};
+    QString out;
+    qsizetype done = 0;
+    for (auto it = rhotic.globalMatch(ipa); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = m.capturedEnd();
+        const bool vowelFollows = end < ipa.size() && isVowel(ipa[end]);
+        out += QStringView(ipa).sliced(done, m.capturedStart() - done);
+        out += british.value(m.captured(1), m.captured(1));
+        if (vowelFollows) out += u'r';
+        done = end;
+    }
+    out += QStringView(ipa).sliced(done);
+    ipa = out;
+    static const QRegularExpression shortE(QStringLiteral("ɛ(?!ə)"));
+    ipa.replace(shortE, QStringLiteral("e"));
+    return ipa;
+}
+
 }  // namespace
+
+QString toSourceNotation(QString ipa) {
+    const struct {
+        const char16_t* ipa;
+        const char16_t* source;
+    } vowels[] = {{u"aɪ", u"ai"}, {u"eɪ", u"ei"}, {u"ɔɪ", u"ɔi"}, {u"aʊ", u"au"},
+                  {u"oʊ", u"əu"}, {u"əʊ", u"əu"}, {u"ɪ", u"i"},   {u"ʊ", u"u"}};
+    for (const auto& v : vowels) ipa.replace(QString::fromUtf16(v.ipa), QString::fromUtf16(v.source));
+    if (syllables(ipa) <= 1) ipa.remove(u'ˈ').remove(u'ˌ');
+    return ipa;
+}
 
 QString normalisePhonetic(const QString& ecdict) {
     QString s = firstAlternative(ecdict);
@@ -51,7 +120,7 @@ QString normalisePhonetic(const QString& ecdict) {
     out.replace(doubled, QStringLiteral("\\1"));
     out = out.trimmed();
     while (out.endsWith(u'ˈ') || out.endsWith(u'ˌ') || out.endsWith(u'-')) out.chop(1);
-    return out.trimmed();
+    return toSourceNotation(out.trimmed());
 }
 
 QHash<QString, QString> loadIpaDict(const QString& path) {
@@ -64,8 +133,9 @@ QHash<QString, QString> loadIpaDict(const QString& path) {
         if (tab <= 0) continue;
         QString first = line.mid(tab + 1).section(QStringLiteral(", "), 0, 0);
         first.remove(u'/');
-        first.replace(u'ɫ', u'l').replace(u'ɹ', u'r');
-        if (!first.isEmpty()) ipa.insert(line.left(tab).toLower(), first.trimmed());
+        first.replace(u'ɫ', u'l');
+        first = toSourceNotation(fromAmerican(first.trimmed()));
+        if (!first.isEmpty()) ipa.insert(line.left(tab).toLower(), first);
     }
     return ipa;
 }

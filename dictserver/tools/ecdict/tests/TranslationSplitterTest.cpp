@@ -2,6 +2,7 @@
 #include "TranslationSplitter.h"
 #include "common/Gb18030.h"
 
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,7 +87,11 @@ TEST(Phonetic, EcdictNotationBecomesIpa) {
         {"dai'estrəs/-truəl", "daiˈestrəs"},
         {"/'klæsis/", "ˈklæsis"},
         {", tʌskə'rɔ:rə; -'rəu", "tʌskəˈrɔːrə"},
-        {"lɪvd (for v.); 'laɪvd (for adj.)", "lɪvd"},
+        {"lɪvd (for v.); 'laɪvd (for adj.)", "livd"},
+        // IPA letters in the source's own notation; one syllable carries no stress.
+        {"klaɪmd", "klaimd"},
+        {"'laik", "laik"},
+        {"bә'ʊt", "bəˈut"},
         {"'mistә(r)", "ˈmistə(r)"},
         {"ˈɒnə(r)d", "ˈɒnə(r)d"},                // already IPA: unchanged
         {"", ""},
@@ -94,6 +99,26 @@ TEST(Phonetic, EcdictNotationBecomesIpa) {
     for (const auto& c : cases)
         EXPECT_EQ(normalisePhonetic(QString::fromUtf8(c.ecdict)), QString::fromUtf8(c.ipa))
             << c.ecdict;
+}
+
+TEST(Phonetic, TheAmericanListInTheSourcesNotation) {
+    QTemporaryFile list;
+    ASSERT_TRUE(list.open());
+    list.write("like\t/ˈɫaɪk/\npictures\t/ˈpɪktʃɝz/\nbird\t/ˈbɝd/\ncar\t/ˈkɑɹ/\nnear\t/ˈnɪɹ/\n"
+               "sister\t/ˈsɪstɝ/\ngo\t/ˈɡoʊ/\nabout\t/əˈbaʊt/\ncity\t/ˈsɪti/\nthought\t/ˈθɔt/\n"
+               "care\t/ˈkɛɹ/\nbetter\t/ˈbɛtɝ/\nhours\t/ˈaʊɝz/, /ˈaʊɹz/\nsee\t/ˈsi/\nstory\t/ˈstɔɹi/\n");
+    list.flush();
+    const QHash<QString, QString> ipa = loadIpaDict(list.fileName());
+    const struct {
+        const char* word;
+        const char* source;
+    } cases[] = {
+        {"like", "laik"},         {"pictures", "ˈpiktʃəz"}, {"bird", "bəːd"},   {"car", "kɑː"},
+        {"near", "niə"},          {"sister", "ˈsistə"},     {"go", "ɡəu"},      {"about", "əˈbaut"},
+        {"city", "ˈsiti"},        {"thought", "θɔːt"},      {"care", "kɛə"},    {"better", "ˈbetə"},
+        {"hours", "auəz"},        {"see", "siː"},           {"story", "ˈstɔːri"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ipa.value(QString::fromLatin1(c.word)), QString::fromUtf8(c.source)) << c.word;
 }
 
 }  // namespace

@@ -44,19 +44,28 @@ QString outputProblem(const QString& path, QByteArrayView ownHead, const QString
 
 }  // namespace
 
-HeadlessReader::HeadlessReader(ServerFactory createServer, QTextStream& out)
-    : createServer_(std::move(createServer)), out_(out) {
+HeadlessReader::HeadlessReader(ServerFactory createServer, QTextStream& out, const QString& programFolder)
+    : createServer_(std::move(createServer)), out_(out), tagger_(loadReaderTagger(programFolder)) {
     pool_.PushState(&display_, 1);
     clsDocument& doc = holder_.Document();
+    if (tagger_) doc.setTagger(&*tagger_);
     doc.setStatePool(&pool_);
     doc.setYield([] { QCoreApplication::processEvents(); });
+}
+
+std::optional<HeadlessReader::PageRange> HeadlessReader::pageRange(const QString& text) {
+    const QStringList ends = text.split(u'-');
+    bool firstOk = false, lastOk = false;
+    const int first = ends.value(0).toInt(&firstOk), last = ends.value(ends.size() - 1).toInt(&lastOk);
+    if (ends.size() > 2 || !firstOk || !lastOk || first < 1 || last < first) return std::nullopt;
+    return PageRange{first, last};
 }
 
 QString HeadlessReader::usage() {
     return QStringLiteral(
         "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all] [--force]\n"
         "       tarnlow export DOC.QDW --xml FILE [--force]\n"
-        "       tarnlow show DOC.QDW [--page N]\n"
+        "       tarnlow show DOC.QDW [--page N | --pages A-B]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
         "TEXT is UTF-8 (with or without a byte-order mark), UTF-16 with one, or GB18030, up to 64 MiB.\n"
@@ -134,7 +143,13 @@ bool HeadlessReader::load(const QString& qdwPath) {
 }
 
 int HeadlessReader::run(const QStringList& args) {
-    static const QStringList withValue = {QStringLiteral("--xml"), QStringLiteral("--page")};
+    static const QStringList withValue = {QStringLiteral("--xml"), QStringLiteral("--page"), QStringLiteral("--pages")};
+    if (args.value(0) == u"--help" || args.value(0) == u"-h" || args.value(0) == u"help" ||
+        args.contains(QStringLiteral("--help"))) {
+        out_ << usage() << '\n';
+        out_.flush();
+        return 0;
+    }
     static const QStringList flags = {QStringLiteral("--manual"), QStringLiteral("--fill-all"), QStringLiteral("--force")};
     const auto refuse = [](const QString& why) {
         if (!why.isEmpty()) say(why);
@@ -163,12 +178,20 @@ int HeadlessReader::run(const QStringList& args) {
     if (command == u"export" && positional.size() == 1 && !xml.isEmpty())
         return exportDocument(positional[0], xml, given.contains(QStringLiteral("--force")));
     if (command == u"show" && positional.size() == 1) {
+        const bool one = values.contains(QStringLiteral("--page")), range = values.contains(QStringLiteral("--pages"));
+        if (one && range) return refuse(QStringLiteral("--page and --pages cannot both be given"));
+        if (range) {
+            const QString text = values.value(QStringLiteral("--pages"));
+            const auto pages = pageRange(text);
+            if (!pages) return refuse(QStringLiteral("--pages needs a range such as 3-10, not \"%1\"").arg(text));
+            return showDocument(positional[0], *pages);
+        }
         bool ok = true;
         const QString pageText = values.value(QStringLiteral("--page"), QStringLiteral("1"));
         const int page = pageText.toInt(&ok);
         if (!ok || page < 1)
             return refuse(QStringLiteral("--page needs a page number from 1 on, not \"%1\"").arg(pageText));
-        return showDocument(positional[0], page);
+        return showDocument(positional[0], {page, page});
     }
     return refuse(command.isEmpty() ? QString() : QStringLiteral("wrong arguments for \"%1\"").arg(command));
 }
@@ -240,23 +263,25 @@ int HeadlessReader::exportDocument(const QString& qdwPath, const QString& xmlPat
     return holder_.Document().SaveToXML(xmlPath) ? 0 : 1;
 }
 
-int HeadlessReader::showDocument(const QString& qdwPath, int pageNumber) {
+int HeadlessReader::showDocument(const QString& qdwPath, PageRange pages) {
     if (!load(qdwPath)) return 1;
     clsFileExp pager;
     pager.Init(&holder_.Document());
     pager.setStatePool(&pool_);
+    pager.setKeepPages(false);
     connectWhenNeeded(pager);
     QString text;
-    clsFileExp::Page page;
-    for (int i = 1; i <= pageNumber; ++i) {
-        page = pager.getNextWordList(text);
+    for (int i = 1; pages.last == 0 || i <= pages.last; ++i) {
+        const clsFileExp::Page page = pager.getNextWordList(text);
         if (failed_) return 1;
         if (!page || page->empty()) {
-            say(QStringLiteral("the document has %1 page(s)").arg(pager.cachedPages()));
+            if (i > pages.first) break;  // a range may run past the last page
+            say(QStringLiteral("the document has %1 page(s)").arg(i - 1));
             return 1;
         }
+        if (i < pages.first) continue;
+        out_ << QStringLiteral("-- page %1 --\n").arg(i) << interlinear::render(*page) << '\n';
+        out_.flush();
     }
-    out_ << QStringLiteral("-- page %1 --\n").arg(pageNumber) << interlinear::render(*page) << '\n';
-    out_.flush();
     return 0;
 }

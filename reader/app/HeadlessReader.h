@@ -1,5 +1,6 @@
 #pragma once
 // tarnlow without a display: make a document from a text, export it, show its pages.
+#include "reader/app/ReaderTagger.h"
 #include "reader/app/StderrDisplay.h"
 #include "reader/client/clsSearchWord.h"
 #include "reader/core/clsFileExp.h"
@@ -9,18 +10,25 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 class HeadlessReader {
 public:
     using ServerFactory = std::function<std::unique_ptr<ServerObject>(QString& error)>;
 
-    // `createServer` reaches the dictionary; `out` receives what `show` prints.
-    HeadlessReader(ServerFactory createServer, QTextStream& out);
+    // `createServer` reaches the dictionary; `out` receives what `show` prints; the word class
+    // file is read from Word/ in `programFolder`.
+    HeadlessReader(ServerFactory createServer, QTextStream& out, const QString& programFolder);
 
     // The arguments after the program name; the exit code.
     int run(const QStringList& args);
 
     static QString usage();
+    // "3-10" or "7"; nothing when the text is no such range.
+    struct PageRange {
+        int first = 1, last = 0;  // last 0: to the end
+    };
+    static std::optional<PageRange> pageRange(const QString& text);
     // For the drawing commands, which page through a document themselves.
     bool open(const QString& qdwPath) { return load(qdwPath); }
     // Makes `pager` reach the dictionary only once a page lacks meanings, so that a document
@@ -37,7 +45,7 @@ private:
     // `flags`: the options without a value that were given (--manual, --fill-all, --force).
     int newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, const QStringList& flags);
     int exportDocument(const QString& qdwPath, const QString& xmlPath, bool force);
-    int showDocument(const QString& qdwPath, int page);
+    int showDocument(const QString& qdwPath, PageRange pages);
     bool load(const QString& qdwPath);
     bool connect();
 
@@ -47,5 +55,6 @@ private:
     clsStatePool pool_;
     std::unique_ptr<clsSearchWord> search_;
     bool failed_ = false;
+    std::optional<wordclass::Tagger> tagger_;
     clsNovelTemp holder_;
 };

@@ -60,12 +60,10 @@ Options parse(const QStringList& args) {
         } else if (render && a == u"--scale") {
             ++i;  // taken before the application started
         } else if (!render && a == u"--pages") {
-            const QStringList ends = value.split(u'-');
-            const auto from = positiveNumber(ends.value(0)), to = positiveNumber(ends.value(ends.size() - 1));
-            if (ends.size() > 2 || !from || !to || *to < *from)
-                o.error = QStringLiteral("--pages needs a range such as 3-10, not \"%1\"").arg(value);
-            o.first = from.value_or(1);
-            o.last = to.value_or(0);
+            const auto range = HeadlessReader::pageRange(value);
+            if (!range) o.error = QStringLiteral("--pages needs a range such as 3-10, not \"%1\"").arg(value);
+            o.first = range ? range->first : 1;
+            o.last = range ? range->last : 0;
             ++i;
         } else if (a.startsWith(u'-')) {
             o.error = QStringLiteral("unknown option %1").arg(a);
@@ -184,7 +182,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     phoneticfont::load(QCoreApplication::applicationDirPath());
     QTextStream out(stdout);
-    HeadlessReader reader(HeadlessReader::defaultServer(QCoreApplication::applicationDirPath()), out);
+    const QString folder = QCoreApplication::applicationDirPath();
+    HeadlessReader reader(HeadlessReader::defaultServer(folder), out, folder);
     return run(reader, app.arguments().mid(1));
 }
 

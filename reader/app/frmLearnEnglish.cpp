@@ -105,6 +105,7 @@ frmLearnEnglish::frmLearnEnglish(clsStatePool& pool, clsSearchWord* dictionary, 
       speaker_(speaker),
       settings_(settings),
       programFolder_(programFolder),
+      tagger_(loadReaderTagger(programFolder)),
       labbigMessage(new QLabel),
       statusDisplay_(statusBar(), 4),
       bigLabel_(labbigMessage) {
@@ -620,6 +621,7 @@ void frmLearnEnglish::showBusyFrame() {
 void frmLearnEnglish::prepare(clsDocument& doc) {
     doc.setStatePool(&pool_);
     doc.setDictionary(dictionary_);
+    if (tagger_) doc.setTagger(&*tagger_);
     doc.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 

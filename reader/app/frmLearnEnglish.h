@@ -1,6 +1,7 @@
 #pragma once
 // The reader's main window: the open document shown three times over (the page view, its
 // English text, a running Chinese rendering), the file and view tool bars, the menus, paging.
+#include "reader/app/ReaderTagger.h"
 #include "reader/core/clsNovelValue.h"
 #include "reader/core/PageCollection.h"
 #include "shared/controls/LabelDisplay.h"
@@ -113,6 +114,7 @@ private:
     clsSpeaker* speaker_;
     ReaderSettings& settings_;
     QString programFolder_;
+    std::optional<wordclass::Tagger> tagger_;
     clsNovelValue display_;
 
     std::unique_ptr<clsNovelTemp> CurrentDocument;

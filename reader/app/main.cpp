@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     if (argc == 1 || (argc == 2 && !isHeadlessCommand(first))) return windowed(argc, argv);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    HeadlessReader reader(HeadlessReader::defaultServer(QCoreApplication::applicationDirPath()), out);
+    const QString folder = QCoreApplication::applicationDirPath();
+    HeadlessReader reader(HeadlessReader::defaultServer(folder), out, folder);
     return reader.run(app.arguments().mid(1));
 }

@@ -75,11 +75,12 @@ qint32 clsDocument::EnglishAddWord(const QString& english, qint32 dictEnglish, q
 }
 
 qint32 clsDocument::AddNewChinese(qint32 chid, const QString& cx, const QString& chinese, bool bUserDefine) {
-    QHash<qint32, qint32>& meanings = meaningIndex();
-    if (chid != 0) {
-        auto it = meanings.constFind(chid);
-        if (it != meanings.constEnd()) return *it;
-    }
+    QHash<qint32, QList<qint32>>& meanings = meaningIndex();
+    // One row per meaning and class: a meaning that two words share under different classes
+    // ("不" adv. for not, n. for no) keeps each word's own.
+    if (chid != 0)
+        for (qint32 row : meanings.value(chid))
+            if (common::trimSpaces(getValue(t_.chinese[size_t(row)].cx)) == common::trimSpaces(cx)) return row;
     // The next row of the table: a file with repeated chids indexes fewer rows than it holds.
     const qint32 row = qint32(t_.chinese.size());
     doc::ChineseRow r;
@@ -89,7 +90,7 @@ qint32 clsDocument::AddNewChinese(qint32 chid, const QString& cx, const QString&
     r.bUserDefine = doc::vbBool(bUserDefine);
     r.self = row;
     t_.chinese.push_back(r);
-    if (chid != 0) meanings.insert(chid, row);
+    if (chid != 0) meanings[chid] << row;
     dirty();
     return row;
 }
@@ -194,7 +195,7 @@ bool clsDocument::IsMatchChinese(qint32 englishRow) const {
 }
 
 qint32 clsDocument::ChidToArrIndex(qint32 chid) {
-    lastChidRow_ = chid != 0 ? meaningIndex().value(chid, 0) : 0;
+    lastChidRow_ = chid != 0 ? meaningIndex().value(chid).value(0) : 0;
     return lastChidRow_;
 }
 
@@ -253,6 +254,7 @@ void clsDocument::dropIndexes() {
     wordIndex_.reset();
     meaningIndex_.reset();
     occurrenceIndex_.reset();
+    tagIndex_.reset();
 }
 
 QHash<QString, qint32>& clsDocument::valueIndex() {
@@ -279,15 +281,12 @@ QHash<QString, std::shared_ptr<clsWord>>& clsDocument::wordIndex() const {
     return index;
 }
 
-QHash<qint32, qint32>& clsDocument::meaningIndex() {
+QHash<qint32, QList<qint32>>& clsDocument::meaningIndex() {
     if (meaningIndex_) return *meaningIndex_;
     auto& index = meaningIndex_.emplace();
     index.reserve(qsizetype(t_.chinese.size()));
-    for (qint32 i = 1; i <= ChineseCount(); ++i) {
-        if (t_.chinese[size_t(i)].chid == 0) continue;
-        qint32& row = index[t_.chinese[size_t(i)].chid];
-        if (row == 0) row = i;
-    }
+    for (qint32 i = 1; i <= ChineseCount(); ++i)
+        if (t_.chinese[size_t(i)].chid != 0) index[t_.chinese[size_t(i)].chid] << i;
     return index;
 }
 

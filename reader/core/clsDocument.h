@@ -13,6 +13,9 @@
 #include <optional>
 
 class clsSearchWord;
+namespace wordclass {
+class Tagger;
+}
 class clsStatePool;
 class clsWordCollection;
 
@@ -26,6 +29,9 @@ public:
     void setStatePool(clsStatePool* pool) { pool_ = pool; }
     void setYield(std::function<void()> yield) { yield_ = std::move(yield); }
     void setDictionary(clsSearchWord* dictionary) { dictionary_ = dictionary; }
+    // The tagger that tells how each word is used in its sentence, so that an occurrence shows
+    // the meaning that fits (optional: without it every occurrence shows its word's first).
+    void setTagger(const wordclass::Tagger* tagger);
     // One pass of the event loop through the yield function (nothing without one), for long
     // loops of the windows that work on the document.
     void yield() const;
@@ -122,7 +128,9 @@ private:
     void dropIndexes();
     QHash<QString, qint32>& valueIndex();
     QHash<QString, std::shared_ptr<clsWord>>& wordIndex() const;
-    QHash<qint32, qint32>& meaningIndex();
+    QHash<qint32, QList<qint32>>& meaningIndex();
+    // Each token's part-of-speech tag, from the tagger over the whole text; empty without one.
+    const std::vector<QByteArray>& tagIndex();
     std::vector<qint32>& occurrenceIndex();
     bool validEnglish(qint32 row) const { return row >= 1 && row <= thisEnglishCount(); }
     bool validStory(qint32 row) const { return row >= 1 && row < qint32(t_.story.size()); }
@@ -132,12 +140,14 @@ private:
     bool loadedWhole_ = true;
     std::optional<QHash<QString, qint32>> valueIndex_;                           // exact text -> thisValue row
     mutable std::optional<QHash<QString, std::shared_ptr<clsWord>>> wordIndex_;  // lower-case word -> word object
-    std::optional<QHash<qint32, qint32>> meaningIndex_;  // dictionary chid -> ChineseDocument row
+    std::optional<QHash<qint32, QList<qint32>>> meaningIndex_;  // dictionary chid -> its ChineseDocument rows
+    std::optional<std::vector<QByteArray>> tagIndex_;          // token id -> tag
     std::optional<std::vector<qint32>> occurrenceIndex_;  // token id -> StoryWord row, 0 for none
     qint32 lastChidRow_ = 0;
 
     clsStatePool* pool_ = nullptr;
     std::function<void()> yield_;
     clsSearchWord* dictionary_ = nullptr;
+    const wordclass::Tagger* tagger_ = nullptr;
     const Pairings* pairings_ = nullptr;  // set only while FillEveryPage runs
 };

@@ -144,9 +144,9 @@ void clsDocument::FillWord(PageCollection& page) {
         if ((e - 1) % 50 == 0) status(kFillProgress + percentOf(blockEnd, total) + u'%');
         const auto words = byId.constFind(rows->EnglishGuID(lines[e - 1]));
         if (words != byId.constEnd()) {
-            const qint32 chid = rows->ChineseGuid(0);
-            qint32 r = ChidToArrIndex(chid);
-            if (r == 0) r = AddNewChinese(chid, rows->CXA(), rows->Chinese(0), false);
+            // The meaning's row for this word's class: a meaning shared by several words keeps
+            // each word's class.
+            const qint32 r = AddNewChinese(rows->ChineseGuid(0), rows->CXA(), rows->Chinese(0), false);
             const QString headword = rows->English(0);
             QString pron;
             bool pronRead = false;

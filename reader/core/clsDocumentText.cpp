@@ -2,6 +2,7 @@
 #include "reader/core/clsDocument.h"
 
 #include "common/TextRules.h"
+#include "wordclass/Tagger.h"
 
 #include <cmath>
 
@@ -50,6 +51,7 @@ void clsDocument::addPunctuationToken(const QString& character, bool statementEn
 
 bool clsDocument::ProcessFiletoWord(QString& text) {
     t_.serial.resize(1);
+    tagIndex_.reset();
     IsNewFile = true;
     IsDerty = false;
 
@@ -105,6 +107,22 @@ bool clsDocument::ProcessFiletoWord(QString& text) {
     return true;
 }
 
+void clsDocument::setTagger(const wordclass::Tagger* tagger) {
+    tagger_ = tagger;
+    tagIndex_.reset();
+}
+
+const std::vector<QByteArray>& clsDocument::tagIndex() {
+    if (tagIndex_) return *tagIndex_;
+    if (!tagger_) return tagIndex_.emplace();
+    // The whole text at once: a sentence may run across a page's edge.
+    QStringList tokens;
+    tokens.reserve(Count() + 1);
+    tokens << QString();  // token ids start at 1
+    for (qint32 j = 1; j <= Count(); ++j) tokens << getValue(t_.serial[size_t(j)].value);
+    return tagIndex_.emplace(tagger_->tagTokens(tokens));
+}
+
 QString clsDocument::Top5Statement(PageCollection& page) { return buildPage(page, 300); }
 
 QString clsDocument::Next5Statement(PageCollection& page) { return buildPage(page, PageCursor <= 1 ? 300 : 240); }
@@ -136,6 +154,9 @@ QString clsDocument::buildPage(PageCollection& page, int threshold) {
             occurrence->InitAllValue(row.bHideChinese != 0, row.iUserDefine, row.bUseEnglish != 0, r);
             occurrence->StoryWordid = r;
             occurrence->Init(j, t, w);
+            const std::vector<QByteArray>& tags = tagIndex();
+            if (size_t(j) < tags.size())
+                occurrence->setUse(tags[size_t(j)], tagger_ && tagger_->properSenses(trimmed));
             page.push_back(std::move(occurrence));
             continue;
         }

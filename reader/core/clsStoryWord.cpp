@@ -18,7 +18,21 @@ void clsStoryWord::InitAllValue(bool hideChinese, qint32 ownPosition, bool useEn
     StoryWordid = storyRow;
 }
 
-QString clsStoryWord::FirstChinese(bool hideCX) { return word_ ? word_->FirstChinese(hideCX, FirstChineseId) : QString(); }
+void clsStoryWord::setUse(const QByteArray& tag, bool properSenses) {
+    tag_ = tag;
+    properSenses_ = properSenses;
+}
+
+int clsStoryWord::shownMeaning() const {
+    if (!word_) return 0;
+    if (FirstChineseId >= 1 && FirstChineseId <= word_->ChineseCount()) return FirstChineseId;
+    return word_->meaningFor(tag_, properSenses_);
+}
+
+QString clsStoryWord::FirstChinese(bool hideCX) {
+    const int shown = shownMeaning();
+    return shown > 0 ? word_->FirstChinese(hideCX, shown) : QString();
+}
 
 void clsStoryWord::FillAListBox(QStringList& list) const {
     list.clear();
@@ -37,8 +51,9 @@ void clsStoryWord::Clear() {
 
 QString clsStoryWord::English() const { return common::trimSpaces(english_); }
 
+// The word's choice reaches the page through shownMeaning(); an occurrence keeps its own.
 void clsStoryWord::onWordChanged(qint32 chid, int position, bool allOccurrences) {
-    if (allOccurrences && FirstChineseId == 0) FirstChineseId = quint8(position);
+    Q_UNUSED(allOccurrences);
     if (chid == lastChid_ && position == lastPosition_) return;
     lastChid_ = chid;
     lastPosition_ = position;

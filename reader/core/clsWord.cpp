@@ -2,6 +2,7 @@
 
 #include "common/TextRules.h"
 #include "dictserver/interface/LibraryObject.h"
+#include "wordclass/WordUse.h"
 
 void clsWord::InitData(qint32 dictEnglish, const QString& english) {
     englishId_ = dictEnglish;
@@ -34,11 +35,21 @@ bool clsWord::AddMap(qint32 chid, const QString& chinese, const QString& cx, qin
 void clsWord::Clear() {
     meanings_.clear();
     first_ = 0;
+    chosen_ = 0;
+}
+
+int clsWord::meaningFor(const QByteArray& tag, bool properSenses) const {
+    if (tag.isEmpty()) return ChineseCount() > 0 ? (first_ > 0 ? first_ : 1) : 0;
+    QList<wordclass::WordUse> uses;
+    uses.reserve(ChineseCount());
+    for (const Meaning& m : meanings_) uses << wordclass::useOfMeaning(m.cx, m.chinese);
+    return wordclass::fittingMeaning(tag, uses, chosen_, properSenses);
 }
 
 int clsWord::setFirstChinese(int position, bool allOccurrences) {
     if (position > ChineseCount()) return 0;
     first_ = position == 0 ? 1 : position;
+    chosen_ = position;
     emit ChangeFirstChinese(Chineseid(first_), first_, allOccurrences);
     return first_;
 }
@@ -61,12 +72,15 @@ bool clsWord::DeleteChinese(int i) {
     if (i != ChineseCount()) meanings_[size_t(i - 1)] = meanings_.back();
     meanings_.pop_back();
     if (first_ > ChineseCount()) first_ = ChineseCount() > 0 ? 1 : 0;
+    if (chosen_ == i) chosen_ = 0;
+    else if (chosen_ > ChineseCount()) chosen_ = i;
     emit ChangeFirstChinese(Chineseid(1), 1, true);
     return true;
 }
 
 void clsWord::ChangeToANewWord(clsWord& other) {
     meanings_.clear();
+    chosen_ = 0;
     for (const Meaning& m : other.meanings_) meanings_.push_back({m.chid, m.cx, m.chinese, false, m.row});
     divEnglish_ = other.DivEnglish();
     emit ChangeFirstChinese(Chineseid(1), 1, true);

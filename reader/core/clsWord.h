@@ -34,6 +34,10 @@ public:
     bool bUserDefine(int i) const;
     qint32 iID(int i) const;
     int firstMeaning() const { return first_; }
+    // The meaning the learner chose for every occurrence; 0 for none.
+    int chosenMeaning() const { return chosen_; }
+    // The meaning an occurrence tagged `tag` shows (wordclass::fittingMeaning), 0 for none.
+    int meaningFor(const QByteArray& tag, bool properSenses) const;
 
     // True (and nothing added) when a dictionary meaning with this chid is already listed.
     bool AddMap(qint32 chid, const QString& chinese, const QString& cx, qint32 row, bool isFirst, bool userDefined);
@@ -57,5 +61,6 @@ private:
     QString divEnglish_;
     std::vector<Meaning> meanings_;
     int first_ = 0;
+    int chosen_ = 0;
     LibraryObject* library_ = nullptr;
 };

@@ -385,9 +385,13 @@ void ctlTarnlow::cardChose(qint32 id, qint32 position, bool forAll) {
         oDocument->EnglishModifyFirstChinese(id, position);
         // "Every occurrence" includes this one, whatever it had chosen before.
         if (shown) {
-            oDocument->StoryWordModify_FirstChinese(shown->StoryWordid, 0);
-            oDocument->StoryWordModify_iUserDefineChinese(shown->StoryWordid, 0);
+            // Where the meaning does not fit this occurrence's use, the other occurrences show
+            // theirs; this one, chosen on, shows the choice as its own.
             shown->SetFirstChineseid(0);
+            const int own = shown->shownMeaning() == position ? 0 : position;
+            oDocument->StoryWordModify_FirstChinese(shown->StoryWordid, own);
+            oDocument->StoryWordModify_iUserDefineChinese(shown->StoryWordid, own);
+            shown->SetFirstChineseid(own);
             followWord(shown->Word());
         }
     } else {

@@ -116,6 +116,9 @@ void myWordControl::SetWord(clsStoryWord* objWord, qint16 lStateIndex) {
     action(QStringLiteral("useenglish"))->setChecked(objWord->bUseEnglish);
     // Another occurrence of the word shown last keeps the list as it stands.
     if (!word || shownWord_ != word) refillList();
+    // The meaning under this occurrence is the list's current line.
+    const auto shown = std::find(positions_.begin(), positions_.end(), objWord->shownMeaning());
+    listchinese_->setCurrentRow(shown == positions_.end() ? -1 : int(shown - positions_.begin()));
     showPron();
 }
 

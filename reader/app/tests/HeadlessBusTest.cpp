@@ -15,7 +15,7 @@ TEST_F(HeadlessFixture, NewDocumentOverThePrivateBus) {
     QTextStream out(&shown_);
     HeadlessReader reader([connection](QString& error) -> std::unique_ptr<ServerObject> {
         return BusServer::create(connection, error);
-    }, out);
+    }, out, dir_.path());
     ASSERT_EQ(reader.run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 0);
     clsDocument doc;
     ASSERT_TRUE(doc.LoadFileFromQDW(path("b.QDW")));
@@ -41,7 +41,7 @@ TEST_F(HeadlessFixture, ALostServerFailsTheCommandAndKeepsTheDocument) {
         QTextStream out(&shown_);
         HeadlessReader reader([connection](QString& error) -> std::unique_ptr<ServerObject> {
             return BusServer::create(connection, error);
-        }, out);
+        }, out, dir_.path());
         EXPECT_EQ(reader.run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 1) << "tick " << tick;
         EXPECT_TRUE(messages.texts().contains(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart.")))
             << "tick " << tick;

@@ -39,7 +39,7 @@ protected:
     }
     int run(const QStringList& args) {
         QTextStream out(&shown_);
-        HeadlessReader reader(inProcess(), out);
+        HeadlessReader reader(inProcess(), out, dir_.path());
         return reader.run(args);
     }
 

@@ -75,7 +75,7 @@ TEST_F(HeadlessFixture, ShowStartsTheDictionaryOnlyForAPageWithoutMeanings) {
                 error = QStringLiteral("not running");
                 return nullptr;
             },
-            out);
+            out, dir_.path());
         EXPECT_EQ(reader.run({"show", path(c.document)}), c.exitCode) << c.document;
         EXPECT_EQ(starts, c.starts) << c.document;
         EXPECT_EQ(shown.contains(QStringLiteral("码头")), c.exitCode == 0) << shown.toStdString();

@@ -29,7 +29,8 @@ protected:
         QString shown;
         QTextStream out(&shown);
         HeadlessReader reader(
-            [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); }, out);
+            [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); }, out,
+            dir_.path());
         return pageoutput::isDrawingCommand(args.value(0)) ? pageoutput::run(reader, args) : reader.run(args);
     }
     static QString tool(const QString& program, const QStringList& args) {

@@ -100,7 +100,7 @@ TEST_F(DocumentFile, SaveLoadSaveGivesTheSameBytesAndTables) {
     EXPECT_TRUE(loaded.IsMatchChinese(QStringLiteral("Cat")));
     EXPECT_FALSE(loaded.IsMatchChinese(QStringLiteral("sat")));
     EXPECT_EQ(loaded.AddValue(QStringLiteral("sat")), doc_.AddValue(QStringLiteral("sat")));
-    EXPECT_EQ(loaded.AddNewChinese(7, QString(), QStringLiteral("x"), false), 1);
+    EXPECT_EQ(loaded.AddNewChinese(7, QStringLiteral("[n.]"), QStringLiteral("x"), false), 1);
     EXPECT_TRUE(messages_.texts().isEmpty());
 }
 

@@ -36,9 +36,12 @@ TEST_F(DocumentModel, ValuesAreCaseSensitiveWordsAreNot) {
 
 TEST_F(DocumentModel, MeaningsByChidAndUserMeaningsApart) {
     EXPECT_EQ(doc_.AddNewChinese(3, QStringLiteral("[n.]"), QStringLiteral("猫"), false), 1);
-    EXPECT_EQ(doc_.AddNewChinese(3, QString(), QStringLiteral("other"), false), 1);
+    EXPECT_EQ(doc_.AddNewChinese(3, QStringLiteral("[n.] "), QStringLiteral("other"), false), 1);
     EXPECT_EQ(doc_.AddNewChinese(0, QString(), QStringLiteral("我的"), true), 2);
     EXPECT_EQ(doc_.AddNewChinese(0, QString(), QStringLiteral("我的"), true), 3);
+    // The same meaning under another word's class is a row of its own.
+    EXPECT_EQ(doc_.AddNewChinese(3, QStringLiteral("[vt.]"), QStringLiteral("猫"), false), 4);
+    EXPECT_EQ(doc_.AddNewChinese(3, QStringLiteral("[vt.] "), QStringLiteral("猫"), false), 4);
     EXPECT_EQ(doc_.ChidToArrIndex(3), 1);
     EXPECT_EQ(doc_.ChidToArrIndex(0), 0);
     EXPECT_EQ(doc_.ChidToArrIndex(), 0);

@@ -140,6 +140,10 @@ TEST_F(RecordObjects, LessonPairingsAndReadyMadeSearches) {
     ASSERT_TRUE(lesson.OpenData(1));
     EXPECT_EQ(rows(lesson), (Pairs{{12, 5}, {40, 7}}));
     EXPECT_FALSE(lesson.OpenData(3));
+    // A word's meanings by weight, then by class id (its order of use), whatever their Cid.
+    exec("insert into LessMap (Lid, Mid) values (4, 2), (4, 3), (4, 4)");
+    ASSERT_TRUE(lesson.OpenData(4));
+    EXPECT_EQ(rows(lesson), (Pairs{{12, 7}, {12, 9}, {12, 5}}));
 
     clsMapSearch search(db);
     auto byLesson = search.EC_Lesson(2);

@@ -2,7 +2,9 @@
 # Builds the vocabulary trainer's files that the web-page translator reads, from the ECDICT
 # source that build-dictionary.sh found, when they are missing or older than the source or the
 # program that writes them:
-#   BUILD_DIR/bin/Wispen/   the five word files (*.orvo) and the system library System.mdb;
+#   BUILD_DIR/bin/Wispen/   the five word files (*.orvo), the system library System.mdb and,
+#                           from the dictionary's Word/, the word class file (meanings in the
+#                           order of use, and the tagger of the translated pages);
 #   the system root         WordWispon.ini naming that System.mdb, and temp/ for word lists.
 # The system root is $SystemRoot when set, else ${XDG_CONFIG_HOME:-~/.config}/tarnlow/systemroot
 # (where libmirelight looks). Usage: scripts/build-trainer-files.sh BUILD_DIR ECDICT_CSV
@@ -25,8 +27,12 @@ if [ -f "$build/bin/bridge/WordXMLFormat.XSL" ]; then
 fi
 
 current=yes
-for f in wordEnglish.orvo wordChinese.orvo mIndex.orvo eIndex.orvo cIndex.orvo System.mdb; do
-  if [ ! -f "$words/$f" ] || [ "$words/$f" -ot "$csv" ] || [ "$words/$f" -ot "$build/bin/trainerbuild" ]; then current=no; fi
+wordclass="$build/bin/Word/wordclass.txt"
+files=(wordEnglish.orvo wordChinese.orvo mIndex.orvo eIndex.orvo cIndex.orvo System.mdb)
+[ -f "$wordclass" ] && files+=(wordclass.txt)
+for f in "${files[@]}"; do
+  if [ ! -f "$words/$f" ] || [ "$words/$f" -ot "$csv" ] || [ "$words/$f" -ot "$build/bin/trainerbuild" ] ||
+     { [ -f "$wordclass" ] && [ "$words/$f" -ot "$wordclass" ]; }; then current=no; fi
 done
 ini="$system_root/WordWispon.ini"
 if [ ! -f "$ini" ] || ! grep -qxF "System.mdb=$words/System.mdb"$'\r' "$ini"; then current=no; fi
@@ -34,4 +40,6 @@ if [ "$current" = yes ]; then
   echo "build-trainer-files: $words is up to date" >&2
   exit 0
 fi
-"$build/bin/trainerbuild" "$csv" "$words" "$system_root"
+classes=()
+[ -f "$wordclass" ] && classes=(--wordclass "$wordclass")
+"$build/bin/trainerbuild" "${classes[@]}" "$csv" "$words" "$system_root"

@@ -18,6 +18,8 @@ public:
     // lemmas: lower-case form -> base form, for inflected forms whose rows do not name it.
     explicit TrainerVocabulary(QHash<QString, QString> lemmas = {});
     void add(const EcdictEntry& entry) { source_.add(entry); }
+    // Meanings in the order of use (EcdictWords::setUseOrder).
+    void setUseOrder(const wordclass::Tagger* tagger) { source_.setUseOrder(tagger); }
 
     // A headword is taken when a page token can reach it and a learner is likely to meet it: one
     // word of letters, digits and apostrophes starting with a letter, that fits its field, with

@@ -1,15 +1,18 @@
 // The reader's core on a whole book with the full dictionary (in this process): tokenize,
-// match, fill every page, save and load (and open at the first page), beside writing and reading
-// the same bytes at once.
+// match, fill every page (with the tagger, beside the same without it), save and load (and open
+// at the first page), beside writing and reading the same bytes at once; reading the tagger's
+// word class file.
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/app/TextInput.h"
 #include "reader/client/clsSearchWord.h"
 #include "reader/core/clsDocument.h"
 #include "reader/core/clsFileExp.h"
+#include "wordclass/Tagger.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,6 +39,7 @@ struct Shared {
     clsDocument doc;
     bool filled = false;
     QTemporaryDir dir;
+    std::optional<wordclass::Tagger> tagger;
 };
 Shared* shared = nullptr;
 
@@ -73,13 +77,35 @@ void matchEnglish(benchmark::State& state) {
 }
 BENCHMARK(matchEnglish)->Unit(benchmark::kMillisecond);
 
+const QString kWordClasses = QStringLiteral(WORD_DIR "/Word/wordclass.txt");
+
+const wordclass::Tagger* tagger() {
+    QString error;
+    if (!shared->tagger) shared->tagger = wordclass::Tagger::load(kWordClasses, error);
+    return shared->tagger ? &*shared->tagger : nullptr;
+}
+
+void loadWordClasses(benchmark::State& state) {
+    QString error;
+    for (auto _ : state) benchmark::DoNotOptimize(wordclass::Tagger::load(kWordClasses, error));
+}
+BENCHMARK(loadWordClasses)->Unit(benchmark::kMillisecond);
+
+// Every page of the book built and filled; with the tagger each occurrence's use is read first
+// (once, for the whole text).
 void fillEveryPage(benchmark::State& state) {
+    const bool tagged = state.range(0) != 0;
+    if (tagged && !tagger()) {
+        state.SkipWithError("no word class file: run scripts/setup.sh");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         clsDocument doc;
         tokenized(doc);
         doc.setDictionary(&dictionary());
         doc.MatchEnglish(true);
+        if (tagged) doc.setTagger(tagger());
         state.ResumeTiming();
         clsFileExp pager;
         pager.Init(&doc);
@@ -88,7 +114,28 @@ void fillEveryPage(benchmark::State& state) {
             if (page->empty()) break;
     }
 }
-BENCHMARK(fillEveryPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fillEveryPage)->ArgName("tagged")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening a book: the first page, whose building reads the use of every word of the text.
+void firstPage(benchmark::State& state) {
+    const bool tagged = state.range(0) != 0;
+    if (tagged && !tagger()) {
+        state.SkipWithError("no word class file: run scripts/setup.sh");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        clsDocument doc;
+        tokenized(doc);
+        if (tagged) doc.setTagger(tagger());
+        clsFileExp pager;
+        pager.Init(&doc);
+        QString text;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(pager.getNextWordList(text));
+    }
+}
+BENCHMARK(firstPage)->ArgName("tagged")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A matched and filled document, made once.
 clsDocument& filled() {

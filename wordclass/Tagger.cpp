@@ -10,7 +10,7 @@ namespace wordclass {
 
 namespace {
 
-constexpr char kHeader[] = "tarnlow word classes 1";
+constexpr char kHeader[] = "tarnlow word classes 2";
 
 enum class Test {
     PrevTag, NextTag, Prev1Or2Tag, Prev1Or2Or3Tag, Next1Or2Tag, Prev2Tag, Next2Tag,
@@ -82,12 +82,18 @@ struct Tagger::Item {
     qsizetype token;
     QString word;
     QString lower;
-    QByteArray allowed;  // the lexicon's tag ids; empty when the word is unknown
+    TagSet allowed = 0;  // the lexicon's tags; none when the word is unknown
     int tag;
 };
 
 namespace {
-constexpr int kStart = -2, kEnd = -3;
+constexpr int kStart = 62, kEnd = 63, kMaxTag = 61;
+constexpr quint64 bit(int id) { return quint64(1) << id; }
+
+bool tooMany(const QString& rule, QString& error) {
+    error = QStringLiteral("more tags than the tagger holds, at: ") + rule;
+    return false;
+}
 }
 
 Tagger::Tagger() {
@@ -108,10 +114,10 @@ void Tagger::addWord(const QString& word, const QList<QByteArray>& tags) {
     QByteArray ids;
     for (const QByteArray& t : tags) {
         const int id = tagId(t);
-        if (id > 255) continue;  // more tags than the Penn set has: never met
+        if (id > kMaxTag) continue;  // more tags than the Penn set has: never met
         if (!ids.contains(char(id))) ids.append(char(id));
     }
-    if (!word.isEmpty() && !ids.isEmpty()) words_.insert(word, ids);
+    if (!word.isEmpty() && !ids.isEmpty()) lexicon_.add(word, ids);
 }
 
 bool Tagger::addRule(const QString& text, QString& error) {
@@ -122,9 +128,18 @@ bool Tagger::addRule(const QString& text, QString& error) {
     }
     Rule rule;
     rule.text = parts.join(u' ');
+    // Every tag a rule names is a bit of a 64-bit set.
+    auto id = [this](const QString& name) {
+        const int i = tagId(name.toLatin1());
+        return i <= kMaxTag ? i : -1;
+    };
     if (parts[0] != u"*")
-        for (const QString& t : parts[0].split(u'|', Qt::SkipEmptyParts)) rule.from.push_back(tagId(t.toLatin1()));
-    rule.to = tagId(parts[1].toLatin1());
+        for (const QString& t : parts[0].split(u'|', Qt::SkipEmptyParts)) {
+            if (id(t) < 0) return tooMany(text, error);
+            rule.from |= bit(id(t));
+        }
+    rule.to = id(parts[1]);
+    if (rule.to < 0) return tooMany(text, error);
     for (qsizetype i = 2; i < parts.size(); i += 2) {
         const auto known = std::find_if(std::begin(kTests), std::end(kTests),
                                         [&](const TestName& t) { return parts[i] == QLatin1String(t.name); });
@@ -143,8 +158,11 @@ bool Tagger::addRule(const QString& text, QString& error) {
             c.yes = value != u"NO";
             break;
         default:
-            for (const QString& t : value.split(u'|', Qt::SkipEmptyParts))
-                c.tags.push_back(t == u"START" ? kStart : t == u"END" ? kEnd : tagId(t.toLatin1()));
+            for (const QString& t : value.split(u'|', Qt::SkipEmptyParts)) {
+                const int tag = t == u"START" ? kStart : t == u"END" ? kEnd : id(t);
+                if (tag < 0) return tooMany(text, error);
+                c.tags |= bit(tag);
+            }
         }
         rule.when.push_back(std::move(c));
     }
@@ -152,16 +170,16 @@ bool Tagger::addRule(const QString& text, QString& error) {
     return true;
 }
 
-const QByteArray* Tagger::lexiconEntry(const QString& word) const {
-    auto it = words_.constFind(word);
-    if (it == words_.constEnd()) it = words_.constFind(common::lowerCase(word));
-    return it == words_.constEnd() ? nullptr : &*it;
+QByteArray Tagger::lexiconEntry(const QString& word) const {
+    const QByteArray ids = lexicon_.find(word);
+    if (!ids.isEmpty()) return ids;
+    const QString lower = common::lowerCase(word);
+    return lower == word ? ids : lexicon_.find(lower);
 }
 
 QList<QByteArray> Tagger::tagsOf(const QString& word) const {
     QList<QByteArray> tags;
-    if (const QByteArray* ids = lexiconEntry(word))
-        for (char id : *ids) tags << tagNames_[quint8(id)];
+    for (char id : lexiconEntry(word)) tags << tagNames_[quint8(id)];
     return tags;
 }
 
@@ -179,40 +197,47 @@ QList<WordUse> Tagger::useOrder(const QString& word) const {
 bool Tagger::properSenses(const QString& word) const {
     if (properEntries_.contains(word)) return true;
     const QString lower = common::lowerCase(word);
-    const auto it = lower == word ? words_.constEnd() : words_.constFind(lower);
-    return it != words_.constEnd() && it->contains(char(tagIdOf("NNP")));
+    return lower != word && lexicon_.find(lower).contains(char(tagIdOf("NNP")));
 }
 
 // The lexicon's tags of a token and its first tag; a contraction ("don't", "she's",
-// "Elizabeth's") is read as the word before its apostrophe.
-QByteArray Tagger::entryFor(const QString& word, bool sentenceStart, int& initial) const {
-    const QByteArray* ids = lexiconEntry(word);
-    // A capital that only opens the sentence: "A" is the article unless the word is a name.
-    if (sentenceStart && ids) {
-        const auto lower = words_.constFind(common::lowerCase(word));
-        const QByteArray first = tagNames_[quint8(ids->front())];
-        if (lower != words_.constEnd() && !isNameTag(first)) ids = &*lower;
+// "Elizabeth's") is read as the word before its apostrophe. Empty for an unknown word. A text
+// meets the same words again and again: `seen` keeps what the lexicon said of each.
+QByteArray Tagger::entryFor(const QString& word, const QString& lower, bool sentenceStart, bool commonInText,
+                            int& initial, QHash<QString, QByteArray>& seen) const {
+    auto find = [&](const QString& w) {
+        auto it = seen.constFind(w);
+        if (it == seen.constEnd()) it = seen.insert(w, lexicon_.find(w));
+        return *it;
+    };
+    QByteArray ids = find(word);
+    if (ids.isEmpty() && lower != word) ids = find(lower);
+    // A capital that only opens the sentence: "A" is the article unless the word is a name,
+    // and "Images" a plural where the text writes it so (a lexicon knows it from titles).
+    if (sentenceStart && !ids.isEmpty() && lower != word &&
+        (commonInText || !isNameTag(tagNames_[quint8(ids.front())]))) {
+        const QByteArray common = find(lower);
+        if (!common.isEmpty()) ids = common;
     }
-    if (!ids) {
+    if (ids.isEmpty()) {
         const qsizetype apostrophe = word.indexOf(u'\'');
-        if (apostrophe > 0) {
-            QString stem = word.left(apostrophe);
-            if (word.endsWith(QStringLiteral("n't"), Qt::CaseInsensitive)) {
-                stem = word.left(word.size() - 3);
-                const QString l = common::lowerCase(stem);
-                if (l == u"ca") stem = QStringLiteral("can");
-                else if (l == u"wo") stem = QStringLiteral("will");
-                else if (l == u"sha") stem = QStringLiteral("shall");
-            }
-            ids = lexiconEntry(stem);
+        if (apostrophe > 0 && lower.endsWith(QStringLiteral("n't"))) {
+            QString stem = lower.left(lower.size() - 3);
+            if (stem == u"ca") stem = QStringLiteral("can");
+            else if (stem == u"wo") stem = QStringLiteral("will");
+            else if (stem == u"sha") stem = QStringLiteral("shall");
+            ids = find(stem);
+        } else if (apostrophe > 0) {
+            ids = find(word.left(apostrophe));
+            if (ids.isEmpty()) ids = find(lower.left(apostrophe));
         }
     }
-    if (ids) {
-        initial = quint8(ids->front());
-        return *ids;
+    if (!ids.isEmpty()) {
+        initial = quint8(ids.front());
+        return ids;
     }
     // Unknown: a number, a name inside a sentence, else a noun that the rules may change.
-    QByteArray tag = isNumber(word) ? "CD" : isCapitalised(word) && !sentenceStart ? "NNP" : "NN";
+    const QByteArray tag = isNumber(word) ? "CD" : isCapitalised(word) && !sentenceStart ? "NNP" : "NN";
     initial = tagIdOf(tag);
     return {};
 }
@@ -220,7 +245,7 @@ QByteArray Tagger::entryFor(const QString& word, bool sentenceStart, int& initia
 bool Tagger::holds(const Condition& c, const std::vector<Item>& items, qsizetype i) const {
     const auto n = qsizetype(items.size());
     auto tagAt = [&](qsizetype k) { return k < 0 ? kStart : k >= n ? kEnd : items[size_t(k)].tag; };
-    auto tagIs = [&](qsizetype k) { return std::find(c.tags.begin(), c.tags.end(), tagAt(k)) != c.tags.end(); };
+    auto tagIs = [&](qsizetype k) { return (c.tags & bit(tagAt(k))) != 0; };
     auto wordIs = [&](qsizetype k) { return k >= 0 && k < n && c.words.contains(items[size_t(k)].lower); };
     auto capAt = [&](qsizetype k) { return k >= 0 && k < n && isCapitalised(items[size_t(k)].word); };
     const Item& item = items[size_t(i)];
@@ -248,15 +273,23 @@ bool Tagger::holds(const Condition& c, const std::vector<Item>& items, qsizetype
 }
 
 void Tagger::tagSentence(std::vector<Item>& items) const {
-    for (const Rule& rule : rules_)
+    // The tags the sentence holds: a rule whose tags are not among them has nothing to change.
+    TagSet present = 0;
+    for (const Item& item : items)
+        if (item.tag >= 0) present |= bit(item.tag);
+    for (const Rule& rule : rules_) {
+        if (rule.from && !(rule.from & present)) continue;
         for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
             Item& item = items[size_t(i)];
-            if (item.tag == rule.to) continue;
-            if (!rule.from.empty() && std::find(rule.from.begin(), rule.from.end(), item.tag) == rule.from.end()) continue;
-            if (!item.allowed.isEmpty() && !item.allowed.contains(char(rule.to))) continue;
-            if (std::all_of(rule.when.begin(), rule.when.end(), [&](const Condition& c) { return holds(c, items, i); }))
+            if (item.tag == rule.to || item.tag < 0) continue;
+            if (rule.from && !(rule.from & bit(item.tag))) continue;
+            if (item.allowed && !(item.allowed & bit(rule.to))) continue;
+            if (std::all_of(rule.when.begin(), rule.when.end(), [&](const Condition& c) { return holds(c, items, i); })) {
                 item.tag = rule.to;
+                present |= bit(rule.to);
+            }
         }
+    }
     const int ls = tagIdOf("LS");
     for (qsizetype i = 1; i < qsizetype(items.size()); ++i)
         if (ls >= 0 && isRomanNumeral(items[size_t(i)].word) && numbersAPart(items[size_t(i - 1)].word))
@@ -264,8 +297,21 @@ void Tagger::tagSentence(std::vector<Item>& items) const {
 }
 
 std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
+    // How the text itself writes its words: a word it writes in small letters and never with a
+    // capital inside a sentence is no name where a sentence opens with it.
+    QSet<QString> small, capitalInside;
+    bool opening = true;
+    for (const QString& token : tokens) {
+        if (token.isEmpty()) continue;
+        if (endsSentence(token) || token.count(u'\n') >= 2) opening = true;
+        if (!token[0].isLetter()) continue;
+        if (token[0].isLower()) small.insert(token);
+        else if (!opening) capitalInside.insert(common::lowerCase(token));
+        opening = false;
+    }
     std::vector<QByteArray> out(size_t(tokens.size()));
     std::vector<Item> sentence;
+    QHash<QString, QByteArray> seen;
     auto flush = [&] {
         tagSentence(sentence);
         for (const Item& item : sentence)
@@ -281,9 +327,12 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
             continue;
         }
         lineEnds = 0;
-        Item item{t, token, common::lowerCase(token), {}, -1};
+        const bool lowerAlready = std::none_of(token.begin(), token.end(), [](QChar c) { return c.isUpper(); });
+        Item item{t, token, lowerAlready ? token : common::lowerCase(token), 0, -1};
         if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
-            item.allowed = entryFor(token, sentence.empty(), item.tag);
+            const bool opens = sentence.empty();
+            const bool common = opens && small.contains(item.lower) && !capitalInside.contains(item.lower);
+            for (char id : entryFor(token, item.lower, opens, common, item.tag, seen)) item.allowed |= bit(quint8(id));
         } else {
             // Punctuation is tagged here: the lexicon's marks are unreliable ("." as ";").
             const QByteArray mark = punctuationTag(token);
@@ -305,44 +354,40 @@ std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
     }
     const QByteArray data = file.readAll();
     Tagger tagger;
-    tagger.words_.reserve(100000);
     qsizetype lineNumber = 0;
-    bool headed = false;
+    auto fail = [&](const QString& why) {
+        error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
+        return std::nullopt;
+    };
     for (qsizetype from = 0; from < data.size();) {
         qsizetype end = data.indexOf('\n', from);
         if (end < 0) end = data.size();
         const QByteArrayView line = QByteArrayView(data).sliced(from, end - from);
-        from = end + 1;
         ++lineNumber;
-        if (line.isEmpty()) continue;
-        if (!headed) {
+        if (lineNumber == 1) {
             if (line != QByteArrayView(kHeader)) break;
-            headed = true;
-            continue;
-        }
-        const qsizetype second = line.indexOf('\t', 2);
-        if (line.startsWith("R\t")) {
-            if (!tagger.addRule(QString::fromUtf8(line.sliced(2)), error)) {
-                error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(error);
-                return std::nullopt;
-            }
+        } else if (line.startsWith("T\t")) {
+            for (const QByteArray& name : line.sliced(2).toByteArray().split(' '))
+                if (!name.isEmpty() && tagger.tagId(name) > kMaxTag) return fail(QStringLiteral("more tags than the tagger holds"));
+        } else if (line.startsWith("R\t")) {
+            if (!tagger.addRule(QString::fromUtf8(line.sliced(2)), error)) return fail(error);
         } else if (line.startsWith("P\t") && line.size() > 2) {
             tagger.addProperEntry(QString::fromUtf8(line.sliced(2)));
-        } else if (line.startsWith("W\t") && second > 2) {
-            QList<QByteArray> tags;
-            for (qsizetype t = second + 1; t < line.size();) {
-                qsizetype space = line.indexOf(' ', t);
-                if (space < 0) space = line.size();
-                if (space > t) tags << line.sliced(t, space - t).toByteArray();
-                t = space + 1;
-            }
-            tagger.addWord(QString::fromUtf8(line.sliced(2, second - 2)), tags);
-        } else {
-            error = QStringLiteral("%1:%2: not a word class line").arg(path).arg(lineNumber);
-            return std::nullopt;
+        } else if (line.startsWith("W\t")) {
+            // The word lines come last and are looked up where they stand.
+            const bool taken = tagger.lexicon_.takeLines(data, from, tagger.tagIds_, error);
+            lineNumber = qsizetype(std::count(data.cbegin(), data.cbegin() + std::min(from, data.size()), '\n')) + 1;
+            if (!taken) return fail(error);
+            if (!QByteArrayView(data).sliced(std::min(from, data.size())).trimmed().isEmpty())
+                return fail(QStringLiteral("not a word class line"));
+            return tagger;
+        } else if (!line.isEmpty()) {
+            return fail(QStringLiteral("not a word class line"));
         }
+        from = end + 1;
     }
-    if (!headed) {
+    if (lineNumber == 0 || QByteArrayView(data).first(std::min(data.size(), qsizetype(sizeof kHeader - 1))) !=
+                               QByteArrayView(kHeader)) {
         error = path + QStringLiteral(": not a word class file");
         return std::nullopt;
     }
@@ -351,15 +396,14 @@ std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
 
 bool Tagger::save(const QString& path, QString& error) const {
     QByteArray out = QByteArray(kHeader) + '\n';
+    out += "T\t" + QByteArrayList(tagNames_).join(' ') + '\n';
     for (const Rule& rule : rules_) out += "R\t" + rule.text.toUtf8() + '\n';
     QStringList proper = properEntries_.values();
     proper.sort();
     for (const QString& word : proper) out += "P\t" + word.toUtf8() + '\n';
-    QStringList words = words_.keys();
-    words.sort();
-    for (const QString& word : words) {
-        out += "W\t" + word.toUtf8() + '\t';
-        const QByteArray& ids = words_[word];
+    // In byte order, for the reader's bisection.
+    for (const auto& [word, ids] : lexicon_.entries()) {
+        out += "W\t" + word + '\t';
         for (qsizetype i = 0; i < ids.size(); ++i) out += (i ? " " : "") + tagNames_[quint8(ids[i])];
         out += '\n';
     }

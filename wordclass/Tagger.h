@@ -3,6 +3,7 @@
 // context rules in order change a tag where its neighbours say otherwise ("a saw", "I saw",
 // "it will rain", "in May" against "May I"). A rule changes a known word only to a tag the
 // lexicon lists for it. Tags are the Penn Treebank's.
+#include "wordclass/Lexicon.h"
 #include "wordclass/WordUse.h"
 
 #include <QByteArray>
@@ -22,7 +23,8 @@ public:
     // The file the dictionary build writes beside the word libraries.
     static QString fileName() { return QStringLiteral("wordclass.txt"); }
     // Reads a word class file; nothing, with the reason, when it cannot be read or is damaged.
-    // Lines: "R<TAB>rule", "W<TAB>word<TAB>TAG TAG...", "P<TAB>word" (addProperEntry).
+    // Lines after the header: "T<TAB>TAG TAG..." (the tags in use), "R<TAB>rule", "P<TAB>word"
+    // (addProperEntry), then "W<TAB>word<TAB>TAG TAG..." sorted by the word's UTF-8 bytes.
     static std::optional<Tagger> load(const QString& path, QString& error);
     // Writes the file whole or not at all.
     bool save(const QString& path, QString& error) const;
@@ -50,18 +52,19 @@ public:
     // "part" or "volume" is tagged "LS".
     std::vector<QByteArray> tagTokens(const QStringList& tokens) const;
 
-    qsizetype wordCount() const { return words_.size(); }
+    qsizetype wordCount() const { return lexicon_.size(); }
     qsizetype ruleCount() const { return qsizetype(rules_.size()); }
 
 private:
+    using TagSet = quint64;  // a bit per tag id; the last two stand for the sentence's edges
     struct Condition {
-        int test;               // what it looks at (Tagger.cpp)
-        std::vector<int> tags;  // any of them; START and END have ids of their own
-        QStringList words;      // lower case, any of them
+        int test;           // what it looks at (Tagger.cpp)
+        TagSet tags = 0;    // any of them
+        QStringList words;  // lower case, any of them
         bool yes = true;
     };
     struct Rule {
-        std::vector<int> from;  // any of them; empty: any tag
+        TagSet from = 0;  // any of them; none: any tag
         int to = 0;
         std::vector<Condition> when;
         QString text;
@@ -70,14 +73,15 @@ private:
 
     int tagId(const QByteArray& name);
     int tagIdOf(const QByteArray& name) const { return tagIds_.value(name, -1); }
-    const QByteArray* lexiconEntry(const QString& word) const;
-    QByteArray entryFor(const QString& word, bool sentenceStart, int& initial) const;
+    QByteArray lexiconEntry(const QString& word) const;
+    QByteArray entryFor(const QString& word, const QString& lower, bool sentenceStart, bool commonInText, int& initial,
+                        QHash<QString, QByteArray>& seen) const;
     void tagSentence(std::vector<Item>& items) const;
     bool holds(const Condition& c, const std::vector<Item>& items, qsizetype i) const;
 
     QList<QByteArray> tagNames_;
     QHash<QByteArray, int> tagIds_;
-    QHash<QString, QByteArray> words_;  // word -> its tags' ids, one byte each
+    Lexicon lexicon_;  // word -> its tags' ids, one byte each
     QSet<QString> properEntries_;
     std::vector<Rule> rules_;
 };

@@ -48,6 +48,8 @@ Tagger smallTagger() {
         {"it", {"PRP"}},        {"will", {"MD", "NN"}}, {"rain", {"NN", "VB"}}, {"his", {"PRP$"}},
         {"May", {"NNP", "MD"}}, {"in", {"IN"}},        {"come", {"VB"}},       {"chapter", {"NN"}},
         {"do", {"VBP", "VB"}},  {".", {"."}},          {"?", {"."}},
+        {"Images", {"NNP"}},    {"images", {"NNS"}},   {"of", {"IN"}},         {"John", {"NNP"}},
+        {"john", {"NN"}},
     };
     for (const auto& w : lexicon) t.addWord(QString::fromLatin1(w.word), w.tags);
     QString error;
@@ -81,6 +83,10 @@ TEST(Tagger, RulesChangeTagsByContext) {
         // Unknown words: a name inside a sentence, a number, a noun; contractions by their stem.
         {"the Zork saw 1811 zorks", "the/DT Zork/NNP saw/VBD 1811/CD zorks/NN"},
         {"Zork don't", "Zork/NN don't/VBP"},
+        // A capital that opens a sentence: a name where the text writes the word so inside a
+        // sentence too, a common word where it writes it in small letters.
+        {"Images of a saw. I saw images.", "Images/NNS of/IN a/DT saw/NN I/PRP saw/VBD images/NNS"},
+        {"John saw a saw. I saw John.", "John/NNP saw/VBD a/DT saw/NN I/PRP saw/VBD John/NNP"},
         // Roman numerals that number a chapter; a pronoun elsewhere.
         {"CHAPTER III. CHAPTER I. I saw", "CHAPTER/NN III/LS CHAPTER/NN I/LS I/PRP saw/VBD"},
     };
@@ -109,8 +115,9 @@ TEST(Tagger, FileRoundTripAndDamage) {
     } damaged[] = {
         {"", "not a word class file"},
         {"word\tNN\n", "not a word class file"},
-        {"tarnlow word classes 1\nR\tNN VB PREV-COLOUR red\n", ":2: unknown condition PREV-COLOUR"},
-        {"tarnlow word classes 1\nW\tsaw\tNN\nX\tjunk\n", ":3: not a word class line"},
+        {"tarnlow word classes 2\nR\tNN VB PREV-COLOUR red\n", ":2: unknown condition PREV-COLOUR"},
+        {"tarnlow word classes 2\nT\tNN\nW\tsaw\tNN\nX\tjunk\n", ":4: not a word class line"},
+        {"tarnlow word classes 2\nW\tsaw\tNN\nW\tcat\tNN\n", ":3: word lines out of order"},
     };
     for (const auto& d : damaged) {
         QFile f(path);

@@ -42,6 +42,9 @@ int syllables(QStringView ipa) {
 // The American list's vowels and r in the source's British notation: "bird" ˈbɝd -> bəːd,
 // "car" ˈkɑɹ -> kɑː, "near" ˈnɪɹ -> niə, "see" ˈsi -> siː.
 QString fromAmerican(QString ipa) {
+    // Before a vowel the r is heard: "generously" ˈdʒɛnɝəsli -> ˈdʒenərəsli.
+    static const QRegularExpression spokenR(QStringLiteral("[ɝɚ](?=[aeiouəɛɪʊɔɑæʌɜɒ])"));
+    ipa.replace(spokenR, QStringLiteral("ər"));
     static const QRegularExpression stressedR(QStringLiteral("([ˈˌ][^aeiouəɛɪʊɔɑæʌɜɝɚɒ]*)ɝ"));
     ipa.replace(stressedR, QStringLiteral("\\1əː"));
     ipa.replace(u'ɝ', u'ə').replace(u'ɚ', u'ə');

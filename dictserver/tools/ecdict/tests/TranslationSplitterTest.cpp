@@ -106,7 +106,8 @@ TEST(Phonetic, TheAmericanListInTheSourcesNotation) {
     ASSERT_TRUE(list.open());
     list.write("like\t/ˈɫaɪk/\npictures\t/ˈpɪktʃɝz/\nbird\t/ˈbɝd/\ncar\t/ˈkɑɹ/\nnear\t/ˈnɪɹ/\n"
                "sister\t/ˈsɪstɝ/\ngo\t/ˈɡoʊ/\nabout\t/əˈbaʊt/\ncity\t/ˈsɪti/\nthought\t/ˈθɔt/\n"
-               "care\t/ˈkɛɹ/\nbetter\t/ˈbɛtɝ/\nhours\t/ˈaʊɝz/, /ˈaʊɹz/\nsee\t/ˈsi/\nstory\t/ˈstɔɹi/\n");
+               "care\t/ˈkɛɹ/\nbetter\t/ˈbɛtɝ/\nhours\t/ˈaʊɝz/, /ˈaʊɹz/\nsee\t/ˈsi/\nstory\t/ˈstɔɹi/\n"
+               "generously\t/ˈdʒɛnɝəsli/\n");
     list.flush();
     const QHash<QString, QString> ipa = loadIpaDict(list.fileName());
     const struct {
@@ -116,7 +117,7 @@ TEST(Phonetic, TheAmericanListInTheSourcesNotation) {
         {"like", "laik"},         {"pictures", "ˈpiktʃəz"}, {"bird", "bəːd"},   {"car", "kɑː"},
         {"near", "niə"},          {"sister", "ˈsistə"},     {"go", "ɡəu"},      {"about", "əˈbaut"},
         {"city", "ˈsiti"},        {"thought", "θɔːt"},      {"care", "kɛə"},    {"better", "ˈbetə"},
-        {"hours", "auəz"},        {"see", "siː"},           {"story", "ˈstɔːri"},
+        {"hours", "auəz"},        {"see", "siː"},           {"story", "ˈstɔːri"},  {"generously", "ˈdʒenərəsli"},
     };
     for (const auto& c : cases) EXPECT_EQ(ipa.value(QString::fromLatin1(c.word)), QString::fromUtf8(c.source)) << c.word;
 }

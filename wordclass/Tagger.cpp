@@ -56,6 +56,13 @@ QByteArray punctuationTag(const QString& t) {
 
 bool endsSentence(const QString& t) { return t == u"." || t == u"!" || t == u"?"; }
 
+// "Mr. Bennet": the full stop of a title is no sentence's end.
+bool isTitle(const QString& lower) {
+    static const QStringList titles = {"mr", "mrs", "ms", "dr", "st", "messrs", "mme", "mlle", "capt", "col",
+                                       "gen", "lt", "rev", "prof", "sr", "jr", "mt"};
+    return titles.contains(lower);
+}
+
 bool isNumber(QStringView w) {
     bool digit = false;
     for (QChar c : w) {
@@ -148,6 +155,10 @@ bool Tagger::addRule(const QString& text, QString& error) {
             return false;
         }
         Condition c{int(known->test), {}, {}, true};
+        const Test t = known->test;
+        if (t != Test::CurrentWordEndsWith && t != Test::CurrentWordIsNumber && t != Test::CurrentWordIsUrl &&
+            t != Test::CurrentWordIsCap)
+            rule.lexical = false;
         const QString& value = parts[i + 1];
         switch (Test(c.test)) {
         case Test::PrevWordIs: case Test::NextWordIs: case Test::CurrentWordIs: case Test::CurrentWordEndsWith:
@@ -283,7 +294,7 @@ void Tagger::tagSentence(std::vector<Item>& items) const {
             Item& item = items[size_t(i)];
             if (item.tag == rule.to || item.tag < 0) continue;
             if (rule.from && !(rule.from & bit(item.tag))) continue;
-            if (item.allowed && !(item.allowed & bit(rule.to))) continue;
+            if (item.allowed && (rule.lexical || !(item.allowed & bit(rule.to)))) continue;
             if (std::all_of(rule.when.begin(), rule.when.end(), [&](const Condition& c) { return holds(c, items, i); })) {
                 item.tag = rule.to;
                 present |= bit(rule.to);
@@ -300,13 +311,15 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
     // How the text itself writes its words: a word it writes in small letters and never with a
     // capital inside a sentence is no name where a sentence opens with it.
     QSet<QString> small, capitalInside;
-    bool opening = true;
+    bool opening = true, afterTitle = false;
     for (const QString& token : tokens) {
         if (token.isEmpty()) continue;
-        if (endsSentence(token) || token.count(u'\n') >= 2) opening = true;
+        if ((endsSentence(token) && !afterTitle) || token.count(u'\n') >= 2) opening = true;
+        afterTitle = false;
         if (!token[0].isLetter()) continue;
         if (token[0].isLower()) small.insert(token);
         else if (!opening) capitalInside.insert(common::lowerCase(token));
+        afterTitle = isTitle(common::lowerCase(token));
         opening = false;
     }
     std::vector<QByteArray> out(size_t(tokens.size()));
@@ -333,6 +346,10 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
             const bool opens = sentence.empty();
             const bool common = opens && small.contains(item.lower) && !capitalInside.contains(item.lower);
             for (char id : entryFor(token, item.lower, opens, common, item.tag, seen)) item.allowed |= bit(quint8(id));
+            // A word the lexicon does not know that the text writes with a capital inside a
+            // sentence is a name where a sentence opens with it too.
+            if (opens && !item.allowed && isCapitalised(token) && capitalInside.contains(item.lower) && !isNumber(token))
+                item.tag = tagIdOf("NNP");
         } else {
             // Punctuation is tagged here: the lexicon's marks are unreliable ("." as ";").
             const QByteArray mark = punctuationTag(token);
@@ -340,7 +357,7 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
             item.tag = tagIdOf(mark);
         }
         sentence.push_back(std::move(item));
-        if (endsSentence(token)) flush();
+        if (endsSentence(token) && !(sentence.size() > 1 && isTitle(sentence[sentence.size() - 2].lower))) flush();
     }
     flush();
     return out;

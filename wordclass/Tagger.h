@@ -33,7 +33,8 @@ public:
     void addWord(const QString& word, const QList<QByteArray>& tags);
     // "FROM TO CONDITION VALUE [CONDITION VALUE]...": FROM may be "*" (any tag), FROM and a
     // VALUE may list alternatives with "|" ("DT|PRP$"), and START / END stand for the
-    // sentence's edges.
+    // sentence's edges. A rule whose conditions all look at the word's own form applies to
+    // words the lexicon does not know.
     bool addRule(const QString& text, QString& error);
 
     // The tags of a word: its own spelling, else in lower case; empty when unknown.
@@ -68,6 +69,9 @@ private:
         int to = 0;
         std::vector<Condition> when;
         QString text;
+        // A rule that looks at the word's own form alone ("ends with -ing") guesses the tag of a
+        // word the lexicon does not know; a known word keeps its entry ("evening" stays a noun).
+        bool lexical = true;
     };
     struct Item;
 

@@ -46,7 +46,8 @@ const std::vector<TagUses>& tagTable() {
         {"RB", {Adverb}},
         {"RBR", {Adverb, Adjective}},
         {"RBS", {Adverb, Adjective}},
-        {"WRB", {Adverb, Conjunction}},
+        // "When she was discontented": a clause's when far outnumbers a question's in a text.
+        {"WRB", {Conjunction, Adverb}},
         {"RP", {Adverb, Preposition}},
         {"IN", {Preposition, Conjunction}},
         {"TO", {Preposition}},

@@ -64,7 +64,7 @@ QString TextQuality::summary(const QString& name) const {
 }
 
 QString expectedFirstMeaning(const EcdictWords& source, qsizetype h) {
-    const QString learners = learnerFirstMeanings().value(libraryKey(source.head(h).word));
+    const QString learners = learnerFirstMeanings().value(libraryKey(source.head(h).word)).meaning;
     if (!learners.isEmpty()) return learners;
     const qsizetype base = source.pureInflectionBase(h);
     if (base >= 0) {

@@ -14,14 +14,18 @@ QString libraryKey(QStringView text) {
     return key;
 }
 
-const QHash<QString, QString>& learnerFirstMeanings() {
-    static const QHash<QString, QString> table = [] {
-        QHash<QString, QString> t;
+const QHash<QString, LearnerMeaning>& learnerFirstMeanings() {
+    static const QHash<QString, LearnerMeaning> table = [] {
+        QHash<QString, LearnerMeaning> t;
         for (QStringView line : functionWordsTable().split(u'\n')) {
             line = line.trimmed();
-            const qsizetype tab = line.indexOf(u'\t');
-            if (line.isEmpty() || line.startsWith(u'#') || tab <= 0) continue;
-            t.insert(libraryKey(line.left(tab)), line.mid(tab + 1).trimmed().toString());
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            const QList<QStringView> fields = line.split(u'\t');
+            if (fields.size() < 2) continue;
+            int wordClass = 0;
+            for (const WordClass& c : wordClasses())
+                if (fields.size() > 2 && fields[2].trimmed() == QLatin1String(c.eng)) wordClass = c.aid;
+            t.insert(libraryKey(fields[0]), {fields[1].trimmed().toString(), wordClass});
         }
         return t;
     }();
@@ -34,13 +38,20 @@ const char* classText(int wordClass) {
     return wordClass >= 1 && wordClass <= int(wordClasses().size()) ? wordClasses()[size_t(wordClass - 1)].eng : "";
 }
 
-// The learner's first meaning of a function word, with its line, to the front.
+// The learner's first meaning of a function word, with its line, to the front; a meaning whose
+// line names no class takes the table's own.
 void putLearnerMeaningFirst(const QString& key, std::vector<MeaningLine>& lines) {
     const auto chosen = learnerFirstMeanings().constFind(key);
     if (chosen == learnerFirstMeanings().constEnd()) return;
     for (auto line = lines.begin(); line != lines.end(); ++line) {
-        const qsizetype at = line->meanings.indexOf(*chosen);
+        const qsizetype at = line->meanings.indexOf(chosen->meaning);
         if (at < 0) continue;
+        if (line->wordClass == 0 && chosen->wordClass != 0 && line->isGeneral()) {
+            line->meanings.removeAt(at);
+            if (line->meanings.isEmpty()) lines.erase(line);
+            lines.insert(lines.begin(), {chosen->wordClass, {}, {chosen->meaning}, {}});
+            return;
+        }
         line->meanings.move(at, 0);
         std::rotate(lines.begin(), line, line + 1);
         return;

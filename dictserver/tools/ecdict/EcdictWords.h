@@ -17,8 +17,13 @@ class Tagger;
 QString libraryKey(QStringView text);
 
 // The first meaning chosen for learners of the most frequent function words (a: 一个): lower-case
-// word -> one of the source's own senses for it.
-const QHash<QString, QString>& learnerFirstMeanings();
+// word -> one of the source's own senses for it, with the class (Aid) the table gives it where
+// the source's line gives none (0 otherwise).
+struct LearnerMeaning {
+    QString meaning;
+    int wordClass = 0;
+};
+const QHash<QString, LearnerMeaning>& learnerFirstMeanings();
 
 // Smaller is more frequent; unranked rows come last.
 int frequencyRank(const EcdictEntry& e);

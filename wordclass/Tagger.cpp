@@ -54,7 +54,9 @@ QByteArray punctuationTag(const QString& t) {
     return {};
 }
 
-bool endsSentence(const QString& t) { return t == u"." || t == u"!" || t == u"?"; }
+bool endsSentence(const QString& t) {
+    return t.size() == 1 && (t[0] == u'.' || t[0] == u'!' || t[0] == u'?');
+}
 
 // "Mr. Bennet": the full stop of a title is no sentence's end.
 bool isTitle(const QString& lower) {
@@ -206,7 +208,7 @@ QList<WordUse> Tagger::useOrder(const QString& word) const {
 }
 
 bool Tagger::properSenses(const QString& word) const {
-    if (properEntries_.contains(word)) return true;
+    if (properEntries_.contains(word) || properLines_.find(word.toUtf8())) return true;
     const QString lower = common::lowerCase(word);
     return lower != word && lexicon_.find(lower).contains(char(tagIdOf("NNP")));
 }
@@ -309,29 +311,42 @@ void Tagger::tagSentence(std::vector<Item>& items) const {
 
 std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
     // How the text itself writes its words: a word it writes in small letters and never with a
-    // capital inside a sentence is no name where a sentence opens with it.
-    QSet<QString> small, capitalInside;
+    // capital inside a sentence is no name where a sentence opens with it. Only capitals are
+    // collected, then the small spellings of the words that open sentences.
+    QSet<QString> openers, capitalInside, small;
     bool opening = true, afterTitle = false;
+    int lineEnds = 0;
     for (const QString& token : tokens) {
         if (token.isEmpty()) continue;
-        if ((endsSentence(token) && !afterTitle) || token.count(u'\n') >= 2) opening = true;
+        if (isBlank(token)) {
+            lineEnds += int(token.count(u'\n'));
+            if (lineEnds >= 2) opening = true;
+            continue;
+        }
+        lineEnds = 0;
+        if (endsSentence(token) && !afterTitle) opening = true;
         afterTitle = false;
         if (!token[0].isLetter()) continue;
-        if (token[0].isLower()) small.insert(token);
-        else if (!opening) capitalInside.insert(common::lowerCase(token));
-        afterTitle = isTitle(common::lowerCase(token));
+        if (token[0].isUpper()) {
+            const QString lower = common::lowerCase(token);
+            (opening ? openers : capitalInside).insert(lower);
+            afterTitle = token.size() <= 6 && isTitle(lower);
+        }
         opening = false;
     }
+    if (!openers.isEmpty())
+        for (const QString& token : tokens)
+            if (!token.isEmpty() && token[0].isLower() && openers.contains(token)) small.insert(token);
     std::vector<QByteArray> out(size_t(tokens.size()));
     std::vector<Item> sentence;
     QHash<QString, QByteArray> seen;
+    lineEnds = 0;
     auto flush = [&] {
         tagSentence(sentence);
         for (const Item& item : sentence)
             if (item.tag >= 0) out[size_t(item.token)] = tagNames_[item.tag];
         sentence.clear();
     };
-    int lineEnds = 0;
     for (qsizetype t = 0; t < tokens.size(); ++t) {
         const QString& token = tokens[t];
         if (isBlank(token)) {
@@ -357,7 +372,9 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
             item.tag = tagIdOf(mark);
         }
         sentence.push_back(std::move(item));
-        if (endsSentence(token) && !(sentence.size() > 1 && isTitle(sentence[sentence.size() - 2].lower))) flush();
+        if (endsSentence(token) && !(sentence.size() > 1 && sentence[sentence.size() - 2].lower.size() <= 6 &&
+                                     isTitle(sentence[sentence.size() - 2].lower)))
+            flush();
     }
     flush();
     return out;
@@ -388,15 +405,26 @@ std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
                 if (!name.isEmpty() && tagger.tagId(name) > kMaxTag) return fail(QStringLiteral("more tags than the tagger holds"));
         } else if (line.startsWith("R\t")) {
             if (!tagger.addRule(QString::fromUtf8(line.sliced(2)), error)) return fail(error);
-        } else if (line.startsWith("P\t") && line.size() > 2) {
-            tagger.addProperEntry(QString::fromUtf8(line.sliced(2)));
-        } else if (line.startsWith("W\t")) {
-            // The word lines come last and are looked up where they stand.
-            const bool taken = tagger.lexicon_.takeLines(data, from, tagger.tagIds_, error);
-            lineNumber = qsizetype(std::count(data.cbegin(), data.cbegin() + std::min(from, data.size()), '\n')) + 1;
-            if (!taken) return fail(error);
-            if (!QByteArrayView(data).sliced(std::min(from, data.size())).trimmed().isEmpty())
+        } else if (line.startsWith("P\t") || line.startsWith("W\t")) {
+            // The sorted sections close the file: the names, then the words, looked up where they
+            // stand. A file cut short or with something after them is damaged.
+            qsizetype words = from;
+            while (words < data.size() && QByteArrayView(data).sliced(words).startsWith("P\t")) {
+                const qsizetype next = data.indexOf('\n', words);
+                words = next < 0 ? data.size() : next + 1;
+            }
+            tagger.properLines_ = SortedLines(data, from, words);
+            qsizetype last = data.size();
+            while (last > words && data[last - 1] == '\n') --last;
+            const qsizetype lastLine = data.lastIndexOf('\n', last - 1) + 1;
+            if (words < data.size() && !(QByteArrayView(data).sliced(words).startsWith("W\t") &&
+                                         QByteArrayView(data).sliced(lastLine, last - lastLine).startsWith("W\t") &&
+                                         data.indexOf('\t', lastLine + 2) > lastLine + 2 &&
+                                         data.indexOf('\t', lastLine + 2) < last)) {
+                lineNumber = qsizetype(std::count(data.cbegin(), data.cbegin() + lastLine, '\n')) + 1;
                 return fail(QStringLiteral("not a word class line"));
+            }
+            tagger.lexicon_.useLines(SortedLines(data, words, last), tagger.tagIds_);
             return tagger;
         } else if (!line.isEmpty()) {
             return fail(QStringLiteral("not a word class line"));
@@ -415,10 +443,13 @@ bool Tagger::save(const QString& path, QString& error) const {
     QByteArray out = QByteArray(kHeader) + '\n';
     out += "T\t" + QByteArrayList(tagNames_).join(' ') + '\n';
     for (const Rule& rule : rules_) out += "R\t" + rule.text.toUtf8() + '\n';
-    QStringList proper = properEntries_.values();
-    proper.sort();
-    for (const QString& word : proper) out += "P\t" + word.toUtf8() + '\n';
-    // In byte order, for the reader's bisection.
+    // Both sections in byte order, for the reader's bisection.
+    QList<QByteArray> proper;
+    for (const QString& word : properEntries_) proper << word.toUtf8();
+    for (const auto& [word, rest] : properLines_.all()) proper << word.toByteArray();
+    std::sort(proper.begin(), proper.end());
+    proper.erase(std::unique(proper.begin(), proper.end()), proper.end());
+    for (const QByteArray& word : proper) out += "P\t" + word + '\n';
     for (const auto& [word, ids] : lexicon_.entries()) {
         out += "W\t" + word + '\t';
         for (qsizetype i = 0; i < ids.size(); ++i) out += (i ? " " : "") + tagNames_[quint8(ids[i])];

@@ -87,6 +87,7 @@ private:
     QHash<QByteArray, int> tagIds_;
     Lexicon lexicon_;  // word -> its tags' ids, one byte each
     QSet<QString> properEntries_;
+    SortedLines properLines_;  // the file's "P" lines
     std::vector<Rule> rules_;
 };
 

@@ -17,6 +17,7 @@ public:
     struct Spelling {
         clsItem item;
         QString shown;
+        QString shownSecond;  // with the item's second meaning
     };
 
     const Spelling* find(QStringView spelling) const {

@@ -22,8 +22,19 @@ bool isFile(const QString& path) { return !common::trimSpaces(path).isEmpty() &&
 
 // Only the first occurrence of a word whose short meaning is empty shows the empty brackets.
 clsTamsynTransLate::Spelling clsTamsynTransLate::metAgain(const QString& spelling, const clsItem& item) {
-    return {item, item.sCh.isEmpty() ? spelling : spelling + u'(' + item.sCh + u')'};
+    return {item, item.sCh.isEmpty() ? spelling : spelling + u'(' + item.sCh + u')',
+            item.sChSecond.isEmpty() ? spelling : spelling + u'(' + item.sChSecond + u')'};
 }
+
+namespace {
+
+// "aux. 将，愿意" -> Auxiliary: the class a meaning text of the word files opens with.
+wordclass::WordUse useOfMeaningText(const QString& text) {
+    const qsizetype space = text.indexOf(u' ');
+    return space > 0 ? wordclass::useOfClass(QStringView(text).first(space)) : wordclass::WordUse::None;
+}
+
+}  // namespace
 
 // Where an output pass stands, for the error text of a failure in it.
 struct clsTamsynTransLate::Progress {
@@ -107,6 +118,14 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
             return false;
         }
         meaningFile_ = oUser.sDBChinese();
+        // The word class file beside the word files tags each page's sentences; without it every
+        // word shows its first meaning.
+        if (!taggerRead_) {
+            taggerRead_ = true;
+            QString ignored;
+            tagger_ = wordclass::Tagger::load(
+                QFileInfo(oUser.sDBEnglish()).dir().filePath(wordclass::Tagger::fileName()), ignored);
+        }
         meaningIndex_ = oUser.sDBCIndex();
         wordIndex_ = oUser.sDBEIndex();
         wordFile_ = oUser.sDBEnglish();
@@ -156,6 +175,19 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
     const wordrules::Words tokens = wordrules::CutWords(text);
     progress.step = 4;
     const int count = int(tokens.size());
+    // How each word is used in its sentence, read the first time a word of the text has two
+    // meanings of different classes to choose from.
+    std::vector<QByteArray> tags;
+    const auto tagAt = [&](int j) -> QByteArrayView {
+        if (!tagger_) return {};
+        if (tags.empty()) {
+            QStringList words;
+            words.reserve(count);
+            for (int i = 0; i < count; ++i) words << tokens[i].toString();
+            tags = tagger_->tagTokens(words);
+        }
+        return tags[size_t(j)];
+    };
     // Appends to a std::u16string are copies; a page has hundreds of thousands of tokens.
     std::u16string newText;
     newText.reserve(size_t(text.size()) * 2);
@@ -169,11 +201,12 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
                            QString::number(PageCollector::percent(j + 1, count)) + u'%');
         const int k = progress.outlineNumber++;
         auto useCached = [&](const Spelling& cached) {
-            add(cached.shown);
+            const bool second = !cached.item.sChSecond.isEmpty() && cached.item.secondFits(tagAt(j));
+            add(second ? cached.shownSecond : cached.shown);
+            const QString& shortMeaning = second ? cached.item.sChSecond : cached.item.sCh;
             if (pass == Pass::AsText)
-                progress.outline += cached.item.sCh.isEmpty()
-                                        ? pageparts::escapeHtml(t.toString())
-                                        : pageparts::outlineEntry(k, t.toString(), cached.item.sCh);
+                progress.outline += shortMeaning.isEmpty() ? pageparts::escapeHtml(t.toString())
+                                                           : pageparts::outlineEntry(k, t.toString(), shortMeaning);
         };
         if (const Spelling* known = spellingCache_.find(t)) {
             useCached(*known);
@@ -186,7 +219,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             useCached(spellingCache_.insert(spelling, metAgain(spelling, *cached)));
             continue;
         }
-        clsItem item{{}, {}, lower, key};
+        clsItem item{{}, {}, lower, key, {}, {}};
         progress.step = 6;
         const std::vector<cAWord> found = lookUp(spelling);
         progress.step = 110;
@@ -194,16 +227,24 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             progress.step = 111;
             item.sChinese = found[0].sChinese;
             item.sCh = wordrules::GetFirstMeaning(item.sChinese);
+            item.uses[0] = useOfMeaningText(found[0].sChinese);
+            // A second meaning of another class may fit a token better than the first.
+            if (found.size() > 1 && tagger_ && useOfMeaningText(found[1].sChinese) != item.uses[0]) {
+                item.sChSecond = wordrules::GetFirstMeaning(found[1].sChinese);
+                item.uses[1] = useOfMeaningText(found[1].sChinese);
+            }
             wordList_->AddWordToList(spelling, found[0].sChinese);
             if (pass == Pass::All && found.size() > 1) {
                 item.sChinese += u';' + found[1].sChinese;
                 wordList_->AddWordToList(spelling, found[1].sChinese);
             }
+            const bool second = !item.sChSecond.isEmpty() && item.secondFits(tagAt(j));
             add(t);
             newText += u'(';
-            add(item.sCh);
+            add(second ? item.sChSecond : item.sCh);
             newText += u')';
-            if (pass == Pass::AsText) progress.outline += pageparts::outlineEntry(k, spelling, item.sChinese);
+            if (pass == Pass::AsText)
+                progress.outline += pageparts::outlineEntry(k, spelling, second ? found[1].sChinese : item.sChinese);
         } else {
             wordList_->AddWordToList(spelling, QStringLiteral("-"));
             add(t);

@@ -11,10 +11,12 @@
 #include "cUser.h"
 #include "cWordSearch.h"
 #include "clsItem.h"
+#include "wordclass/Tagger.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -71,4 +73,6 @@ private:
     QString ErrorStr_;
     // The word files' paths from the system library, read once per request.
     QString mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
+    std::optional<wordclass::Tagger> tagger_;
+    bool taggerRead_ = false;
 };

@@ -4,6 +4,7 @@
 #include "clsTamsynTransLate.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
+#include "wordclass/Tagger.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,37 @@ TEST(Translator, WritesShortMeaningsAfterKnownWords) {
 }
 
 // Translations within one second each keep their own list, and each page links to its own.
+// With the dictionary's word class file beside the word files, a word shows the meaning of its
+// two that fits its use in the sentence.
+TEST(Translator, ShortMeaningsFitTheWordsUse) {
+    TrainerFixture fixture({{"it", "", {"pron. 它"}},
+                            {"will", "", {"aux. 将，愿意", "n. 意志，决心"}},
+                            {"rain", "", {"n. 雨", "vi. 下雨"}},
+                            {"his", "", {"pron. 他的"}},
+                            {"fear", "", {"vt. 害怕", "n. 恐惧"}}});
+    const auto translate = [](const QByteArray& body) {
+        clsTamsynTransLate translator;
+        translator.clock = [] { return kNoon; };
+        auto p = page(body);
+        EXPECT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+        return translatedText(*p);
+    };
+    const QByteArray body = "<p>It will rain. I fear his will.</p>";
+    EXPECT_EQ(translate(body), "<p>It(它) will(将) rain(雨). I fear(害怕) his(他的) will(将).</p>")
+        << "without the word class file every word shows its first meaning";
+
+    wordclass::Tagger tagger;
+    for (const auto& [word, tags] : std::vector<std::pair<QString, QList<QByteArray>>>{
+             {"it", {"PRP"}}, {"I", {"PRP"}}, {"will", {"MD", "NN"}}, {"rain", {"NN", "VB"}},
+             {"his", {"PRP$"}}, {"fear", {"VBP", "NN"}}})
+        tagger.addWord(word, tags);
+    QString error;
+    for (const char* rule : {"* VB PREV-TAG MD", "MD NN PREV-TAG PRP$"})
+        ASSERT_TRUE(tagger.addRule(QString::fromLatin1(rule), error)) << error.toStdString();
+    ASSERT_TRUE(tagger.save(fixture.words() + wordclass::Tagger::fileName(), error)) << error.toStdString();
+    EXPECT_EQ(translate(body), "<p>It(它) will(将) rain(下雨). I fear(害怕) his(他的) will(意志).</p>");
+}
+
 TEST(Translator, WordListsOfOneSecondNeverCollide) {
     TrainerFixture fixture(sampleWords());
     const QStringList words = {"cat", "book", "happy", "love", "stop"};

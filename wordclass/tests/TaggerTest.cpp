@@ -117,7 +117,7 @@ TEST(Tagger, FileRoundTripAndDamage) {
         {"word\tNN\n", "not a word class file"},
         {"tarnlow word classes 2\nR\tNN VB PREV-COLOUR red\n", ":2: unknown condition PREV-COLOUR"},
         {"tarnlow word classes 2\nT\tNN\nW\tsaw\tNN\nX\tjunk\n", ":4: not a word class line"},
-        {"tarnlow word classes 2\nW\tsaw\tNN\nW\tcat\tNN\n", ":3: word lines out of order"},
+        {"tarnlow word classes 2\nT\tNN\nW\tcat\tNN\nW\tsa", ":4: not a word class line"},  // cut short
     };
     for (const auto& d : damaged) {
         QFile f(path);

@@ -14,7 +14,7 @@ constexpr char kHeader[] = "tarnlow word classes 2";
 
 enum class Test {
     PrevTag, NextTag, Prev1Or2Tag, Prev1Or2Or3Tag, Next1Or2Tag, Prev2Tag, Next2Tag,
-    PrevWordIs, NextWordIs, CurrentWordIs, CurrentWordEndsWith,
+    PrevWordIs, Prev2WordIs, NextWordIs, CurrentWordIs, CurrentWordEndsWith,
     CurrentWordIsNumber, CurrentWordIsUrl, CurrentWordIsCap, PrevWordIsCap, NextWordIsCap,
 };
 
@@ -32,6 +32,7 @@ constexpr TestName kTests[] = {
     {"PREV-2-TAG", Test::Prev2Tag},
     {"NEXT-2-TAG", Test::Next2Tag},
     {"PREV-WORD-IS", Test::PrevWordIs},
+    {"PREV-2-WORD-IS", Test::Prev2WordIs},
     {"NEXT-WORD-IS", Test::NextWordIs},
     {"CURRENT-WORD-IS", Test::CurrentWordIs},
     {"CURRENT-WORD-ENDS-WITH", Test::CurrentWordEndsWith},
@@ -163,7 +164,8 @@ bool Tagger::addRule(const QString& text, QString& error) {
             rule.lexical = false;
         const QString& value = parts[i + 1];
         switch (Test(c.test)) {
-        case Test::PrevWordIs: case Test::NextWordIs: case Test::CurrentWordIs: case Test::CurrentWordEndsWith:
+        case Test::PrevWordIs: case Test::Prev2WordIs: case Test::NextWordIs: case Test::CurrentWordIs:
+        case Test::CurrentWordEndsWith:
             c.words = common::lowerCase(value).split(u'|', Qt::SkipEmptyParts);
             break;
         case Test::CurrentWordIsNumber: case Test::CurrentWordIsUrl: case Test::CurrentWordIsCap:
@@ -271,6 +273,7 @@ bool Tagger::holds(const Condition& c, const std::vector<Item>& items, qsizetype
     case Test::Prev2Tag: return tagIs(i - 2);
     case Test::Next2Tag: return tagIs(i + 2);
     case Test::PrevWordIs: return wordIs(i - 1);
+    case Test::Prev2WordIs: return wordIs(i - 2);
     case Test::NextWordIs: return wordIs(i + 1);
     case Test::CurrentWordIs: return wordIs(i);
     case Test::CurrentWordEndsWith:

@@ -173,6 +173,8 @@ TEST(Tagger, RealDataTellsUsesApart) {
         {"It is very cold.", "cold", Adjective},
         {"She has a bad cold.", "cold", Noun},
         {"She sings well.", "well", Adverb},
+        {"He did not mind.", "mind", Verb},
+        {"The boat came too close.", "close", Adjective},
         {"She said nothing.", "said", Verb},
         {"I thought so.", "thought", Verb},
         {"A thought came to me.", "thought", Noun},

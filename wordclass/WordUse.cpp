@@ -50,6 +50,7 @@ const std::vector<TagUses>& tagTable() {
         {"WRB", {Conjunction, Adverb}},
         {"RP", {Adverb, Preposition}},
         {"IN", {Preposition, Conjunction}},
+        {"CS", {Conjunction, Preposition}},  // the lexicon's own tag of a clause-opening "as", "since"...
         {"TO", {Preposition}},
         {"CC", {Conjunction}},
         {"DT", {Determiner, Adjective, Pronoun}},

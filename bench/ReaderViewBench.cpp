@@ -1,5 +1,5 @@
 // The reading surface on a whole book (Pride and Prejudice, every page filled, full dictionary
-// in this process, offscreen platform). Each figure comes with a peer timed in the same run:
+// in this process, each occurrence with the meaning that fits its use, offscreen platform). Each figure comes with a peer timed in the same run:
 // - building a page in the view (Clear, every AddWord/AddPun, the page number) beside Qt laying
 //   out and drawing the same page text itself (QTextLayout wrapped to the row width, drawn once
 //   into an image of the page's size): the floor for putting those glyphs on a page;
@@ -16,6 +16,7 @@
 #include "reader/view/PageShow.h"
 #include "reader/view/ctlTarnlow.h"
 #include "shared/fonts/PhoneticFont.h"
+#include "wordclass/Tagger.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,7 @@ struct Book {
     clsNovelValue settings;
     QTemporaryDir dir;
     QString qdw;
+    std::optional<wordclass::Tagger> tagger;
 };
 Book* book = nullptr;
 
@@ -54,6 +57,9 @@ bool openBook() {
     if (!textinput::readText(QStringLiteral(SHARED_DATA_DIR "/books/pride-and-prejudice.txt"), text, error)) return false;
     clsDocument& doc = book->doc;
     doc.setDictionary(book->search.get());
+    // Pages as a learner meets them: each occurrence with the meaning that fits its use.
+    book->tagger = wordclass::Tagger::load(QStringLiteral(WORD_DIR "/Word/wordclass.txt"), error);
+    if (book->tagger) doc.setTagger(&*book->tagger);
     doc.ProcessFiletoWord(text);
     doc.MatchEnglish(true);
     clsFileExp pager;

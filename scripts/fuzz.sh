@@ -12,7 +12,7 @@ program_build=${BUILD_DIR:-$root/build}
 data=$(cd "$root/../shared/data" && pwd)
 findings=$root/fuzz/findings
 all=(word_library document_file document_xml_export translator_page trainer_files ini_reader bridge_messages registry_file
-     text_input swf_movie)
+     text_input swf_movie wordclass_file)
 targets=("${all[@]}")
 (($# > 1)) && targets=("${@:2}")
 
@@ -75,6 +75,13 @@ printf 'Other=key\n[Other]\nkey=a=b\n[Other]\nkey=second\n' >"$seeds/ini_reader/
 
 # Texts in each encoding a new document reads, and one in none of them.
 head -c 2000 "$data/books/alice-in-wonderland.txt" >"$seeds/text_input/utf8"
+# The word class file that set-up built, cut to its head and its last lines (it is sorted).
+if [ -f "$program_build/bin/Word/wordclass.txt" ]; then
+  { head -n 400 "$program_build/bin/Word/wordclass.txt"; tail -n 50 "$program_build/bin/Word/wordclass.txt"; } \
+    >"$seeds/wordclass_file/built"
+fi
+printf 'tarnlow word classes 2\nT\tNN VBD MD NNP\nR\tVBD NN PREV-TAG DT\nP\tLondon\nW\tsaw\tVBD NN\n' \
+  >"$seeds/wordclass_file/small"
 printf '\xef\xbb\xbfDon\xe2\x80\x99t \xe4\xb8\xad\r\n' >"$seeds/text_input/utf8-mark"
 printf '\xff\xfea\0\n\0-N' >"$seeds/text_input/utf16le"
 printf '\xd6\xd0\xce\xc4 text\r' >"$seeds/text_input/gb18030"

@@ -51,6 +51,22 @@ TEST_F(HeadlessFixture, ShowPrintsWordsWithTranscriptionAndMeaning) {
     EXPECT_EQ(interlinear::displayWidth(QStringView(meaning).left(meaning.indexOf(QStringLiteral("猫")))),
               english.indexOf(QStringLiteral("cat")));
     EXPECT_EQ(run({"show", path("s.QDW"), "--page", "2"}), 1);  // one page only
+
+    // A range may run past the last page; one that starts past it is refused.
+    const QString one = shown_;
+    shown_.clear();
+    EXPECT_EQ(run({"show", path("s.QDW"), "--pages", "1-500"}), 0);
+    EXPECT_EQ(shown_, one);
+    EXPECT_EQ(run({"show", path("s.QDW"), "--pages", "2-3"}), 1);
+}
+
+TEST_F(HeadlessFixture, HelpPrintsTheUsage) {
+    for (const char* help : {"--help", "-h"}) {
+        shown_.clear();
+        EXPECT_EQ(run({help}), 0) << help;
+        EXPECT_TRUE(shown_.startsWith(QStringLiteral("usage: tarnlow new"))) << shown_.toStdString();
+        EXPECT_TRUE(shown_.contains(QStringLiteral("--pages A-B"))) << shown_.toStdString();
+    }
 }
 
 // Pages filled when the document was made are shown without the dictionary; a page without
@@ -96,6 +112,8 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
         {{"export", path("s.QDW")}, 2, "wrong arguments"},
         {{"show", path("s.QDW"), "--page", "0"}, 2, "--page needs a page number from 1 on, not \"0\""},
         {{"show", path("s.QDW"), "--page", "abc"}, 2, "not \"abc\""},
+        {{"show", path("s.QDW"), "--pages", "3-1"}, 2, "--pages needs a range such as 3-10, not \"3-1\""},
+        {{"show", path("s.QDW"), "--page", "1", "--pages", "1-2"}, 2, "cannot both be given"},
         {{"new", path("story.txt"), path("x.QDW"), "--fillall"}, 2, "unknown option --fillall"},
         {{"new", path("story.txt"), path("x.QDW"), "--xml"}, 2, "--xml needs a value"},
         {{"new", path("none.txt"), path("x.QDW")}, 1, "cannot read"},

@@ -94,6 +94,7 @@ struct Tagger::Item {
     QString lower;
     TagSet allowed = 0;  // the lexicon's tags; none when the word is unknown
     int tag;
+    bool isWord = false;  // not a punctuation mark
 };
 
 namespace {
@@ -289,12 +290,19 @@ bool Tagger::holds(const Condition& c, const std::vector<Item>& items, qsizetype
 }
 
 void Tagger::tagSentence(std::vector<Item>& items) const {
-    // The tags the sentence holds: a rule whose tags are not among them has nothing to change.
-    TagSet present = 0;
-    for (const Item& item : items)
+    // The tags the sentence holds and those its words may take: a rule whose tags are not among
+    // them, or whose new tag no word may take, has nothing to change.
+    TagSet present = 0, reachable = 0;
+    bool unknown = false;
+    for (const Item& item : items) {
         if (item.tag >= 0) present |= bit(item.tag);
+        reachable |= item.allowed;
+        unknown = unknown || (item.isWord && !item.allowed);
+    }
+    if (unknown) reachable = ~TagSet(0);
     for (const Rule& rule : rules_) {
         if (rule.from && !(rule.from & present)) continue;
+        if (!(reachable & bit(rule.to)) || (rule.lexical && !unknown)) continue;
         for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
             Item& item = items[size_t(i)];
             if (item.tag == rule.to || item.tag < 0) continue;
@@ -361,6 +369,7 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
         const bool lowerAlready = std::none_of(token.begin(), token.end(), [](QChar c) { return c.isUpper(); });
         Item item{t, token, lowerAlready ? token : common::lowerCase(token), 0, -1};
         if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+            item.isWord = true;
             const bool opens = sentence.empty();
             const bool common = opens && small.contains(item.lower) && !capitalInside.contains(item.lower);
             for (char id : entryFor(token, item.lower, opens, common, item.tag, seen)) item.allowed |= bit(quint8(id));

@@ -93,12 +93,20 @@ BENCHMARK(loadWordClasses)->Unit(benchmark::kMillisecond);
 
 // Every page of the book built and filled; with the tagger each occurrence's use is read first
 // (once, for the whole text).
-void fillEveryPage(benchmark::State& state) {
-    const bool tagged = state.range(0) != 0;
+// Whether the benchmark runs with the tagger (its argument); false, after saying so, when it
+// should and the word class file is missing.
+bool taggedRun(benchmark::State& state, bool& tagged) {
+    tagged = state.range(0) != 0;
     if (tagged && !tagger()) {
         state.SkipWithError("no word class file: run scripts/setup.sh");
-        return;
+        return false;
     }
+    return true;
+}
+
+void fillEveryPage(benchmark::State& state) {
+    bool tagged = false;
+    if (!taggedRun(state, tagged)) return;
     for (auto _ : state) {
         state.PauseTiming();
         clsDocument doc;
@@ -118,11 +126,8 @@ BENCHMARK(fillEveryPage)->ArgName("tagged")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 // Opening a book: the first page, whose building reads the use of every word of the text.
 void firstPage(benchmark::State& state) {
-    const bool tagged = state.range(0) != 0;
-    if (tagged && !tagger()) {
-        state.SkipWithError("no word class file: run scripts/setup.sh");
-        return;
-    }
+    bool tagged = false;
+    if (!taggedRun(state, tagged)) return;
     for (auto _ : state) {
         state.PauseTiming();
         clsDocument doc;

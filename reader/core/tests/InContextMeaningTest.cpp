@@ -61,16 +61,6 @@ protected:
         tagger_ = wordclass::Tagger::load(dir_.filePath(QStringLiteral("Word/wordclass.txt")), error);
         ASSERT_TRUE(tagger_) << error.toStdString();
     }
-    void connectDictionary(const char* rows, const QString& brill) {
-        ASSERT_EQ(buildWordFromRows(rows, dir_.filePath(QStringLiteral("Word")), brill), QString());
-        clsSearchWord::Hooks h;
-        h.createServer = [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); };
-        h.terminate = [](int) {};
-        search_ = std::make_unique<clsSearchWord>(h);
-        search_->Start();
-        ASSERT_TRUE(search_->dictionary().EnglishLib);
-        doc_.setDictionary(search_.get());
-    }
     // The document's occurrences on its pages, each page filled as the reader shows it.
     std::vector<std::shared_ptr<clsStoryWord>> occurrences(clsDocument& doc) {
         std::vector<std::shared_ptr<clsStoryWord>> out;

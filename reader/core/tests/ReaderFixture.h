@@ -34,9 +34,10 @@ protected:
         doc_.setStatePool(&pool_);
     }
 
-    // Builds the small dictionary and ties the document to it.
-    void connectDictionary(const char* rows = kReaderRows) {
-        ASSERT_EQ(buildWordFromRows(rows, dir_.filePath(QStringLiteral("Word"))), QString());
+    // Builds the small dictionary (its meanings in the order of use where a lexicon package is
+    // given) and ties the document to it.
+    void connectDictionary(const char* rows = kReaderRows, const QString& brillDir = {}) {
+        ASSERT_EQ(buildWordFromRows(rows, dir_.filePath(QStringLiteral("Word")), brillDir), QString());
         clsSearchWord::Hooks h;
         h.createServer = [this](QString&) -> std::unique_ptr<ServerObject> { return InProcessServer::start(dir_.path()); };
         h.terminate = [](int) {};

@@ -23,8 +23,9 @@ public:
     // The file the dictionary build writes beside the word libraries.
     static QString fileName() { return QStringLiteral("wordclass.txt"); }
     // Reads a word class file; nothing, with the reason, when it cannot be read or is damaged.
-    // Lines after the header: "T<TAB>TAG TAG..." (the tags in use), "R<TAB>rule", "P<TAB>word"
-    // (addProperEntry), then "W<TAB>word<TAB>TAG TAG..." sorted by the word's UTF-8 bytes.
+    // Lines after the header: "T<TAB>TAG TAG..." (the tags in use), "R<TAB>rule", then the
+    // sorted sections "P<TAB>word" (addProperEntry) and "W<TAB>word<TAB>TAG TAG...", in the
+    // words' UTF-8 byte order. The sections are looked up where they stand, not read ahead.
     static std::optional<Tagger> load(const QString& path, QString& error);
     // Writes the file whole or not at all.
     bool save(const QString& path, QString& error) const;
@@ -48,11 +49,12 @@ public:
     void addProperEntry(const QString& word) { properEntries_.insert(word); }
 
     // Tags for tokens as the reader cuts a text: words, punctuation, spaces and line ends.
-    // Sentences end at ".", "!", "?" and blank lines; spaces, line ends, quotation marks and
-    // brackets get an empty tag and stand outside the context. A Roman numeral after "chapter", "book",
-    // "part" or "volume" is tagged "LS".
+    // Sentences end at ".", "!", "?" (not after a title: "Mr. Bennet") and blank lines; spaces,
+    // line ends, quotation marks and brackets get an empty tag and stand outside the context. A
+    // Roman numeral after "chapter", "book", "part" or "volume" is tagged "LS".
     std::vector<QByteArray> tagTokens(const QStringList& tokens) const;
 
+    // Words added and rules; a file's sorted sections are not counted.
     qsizetype wordCount() const { return lexicon_.size(); }
     qsizetype ruleCount() const { return qsizetype(rules_.size()); }
 

@@ -47,12 +47,25 @@ bool isBlank(const QString& t) {
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; });
 }
 
-// The Penn tag of a punctuation token; empty for marks outside the word order.
-QByteArray punctuationTag(const QString& t) {
-    if (t == u"." || t == u"!" || t == u"?") return ".";
-    if (t == u",") return ",";
-    if (t == u";" || t == u":" || t == u"-" || t == u"—") return ":";
-    return {};
+constexpr int kStart = 62, kEnd = 63, kMaxTag = 61;
+constexpr quint64 bit(int id) { return quint64(1) << id; }
+
+// The tags the tagger gives by itself, whatever the lexicon holds; the constructor gives them
+// these ids.
+constexpr const char* kOwnTags[] = {"NN", "NNP", "CD", "LS", ".", ",", ":"};
+enum OwnTag { kNN, kNNP, kCD, kLS, kStop, kComma, kColon };
+
+bool tooMany(const QString& rule, QString& error) {
+    error = QStringLiteral("more tags than the tagger holds, at: ") + rule;
+    return false;
+}
+
+// The Penn tag of a punctuation token; -1 for marks outside the word order.
+int punctuationTag(const QString& t) {
+    if (t == u"." || t == u"!" || t == u"?") return kStop;
+    if (t == u",") return kComma;
+    if (t == u";" || t == u":" || t == u"-" || t == u"—") return kColon;
+    return -1;
 }
 
 bool endsSentence(const QString& t) {
@@ -86,6 +99,35 @@ bool numbersAPart(const QString& previous) {
     return p == u"chapter" || p == u"book" || p == u"part" || p == u"volume";
 }
 
+// Where each sentence of a token stream starts and ends: at ".", "!", "?" (not after a title)
+// and at a blank line. Spaces, line ends, quotation marks and brackets stand outside every
+// sentence. Each sentence is the indexes of its tokens.
+std::vector<std::vector<qsizetype>> sentencesOf(const QStringList& tokens) {
+    std::vector<std::vector<qsizetype>> sentences(1);
+    int lineEnds = 0;
+    auto close = [&] {
+        if (!sentences.back().empty()) sentences.emplace_back();
+    };
+    for (qsizetype t = 0; t < tokens.size(); ++t) {
+        const QString& token = tokens[t];
+        if (isBlank(token)) {
+            lineEnds += int(token.count(u'\n'));
+            if (lineEnds >= 2) close();
+            continue;
+        }
+        lineEnds = 0;
+        const bool word = std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (!word && punctuationTag(token) < 0) continue;
+        std::vector<qsizetype>& sentence = sentences.back();
+        const bool afterTitle = !sentence.empty() && tokens[sentence.back()].size() <= 6 &&
+                                isTitle(common::lowerCase(tokens[sentence.back()]));
+        sentence.push_back(t);
+        if (endsSentence(token) && !afterTitle) close();
+    }
+    if (sentences.back().empty()) sentences.pop_back();
+    return sentences;
+}
+
 }  // namespace
 
 struct Tagger::Item {
@@ -97,19 +139,33 @@ struct Tagger::Item {
     bool isWord = false;  // not a punctuation mark
 };
 
-namespace {
-constexpr int kStart = 62, kEnd = 63, kMaxTag = 61;
-constexpr quint64 bit(int id) { return quint64(1) << id; }
+// How the text itself writes the words that open its sentences: "Images" is the plural where the
+// text writes "images" and never "Images" inside a sentence; "Kitty" a name where it does.
+struct Tagger::Spelling {
+    QSet<QString> capitalInside, small;  // lower-case forms
 
-bool tooMany(const QString& rule, QString& error) {
-    error = QStringLiteral("more tags than the tagger holds, at: ") + rule;
-    return false;
-}
-}
+    Spelling(const QStringList& tokens, const std::vector<std::vector<qsizetype>>& sentences) {
+        QSet<QString> openers;
+        // The first word of letters opens the sentence, whatever marks or numbers stand before it.
+        for (const std::vector<qsizetype>& sentence : sentences) {
+            bool opening = true;
+            for (qsizetype t : sentence) {
+                const QString& token = tokens[t];
+                if (!token[0].isLetter()) continue;
+                if (isCapitalised(token)) (opening ? openers : capitalInside).insert(common::lowerCase(token));
+                opening = false;
+            }
+        }
+        if (openers.isEmpty()) return;
+        for (const QString& token : tokens)
+            if (!token.isEmpty() && token[0].isLower() && openers.contains(token)) small.insert(token);
+    }
+    bool common(const QString& lower) const { return small.contains(lower) && !capitalInside.contains(lower); }
+    bool name(const QString& lower) const { return capitalInside.contains(lower); }
+};
 
 Tagger::Tagger() {
-    // The tags the tagger gives by itself, whatever the lexicon holds.
-    for (const char* tag : {"NN", "NNP", "CD", "LS", ".", ",", ":"}) tagId(tag);
+    for (const char* tag : kOwnTags) tagId(tag);
 }
 
 int Tagger::tagId(const QByteArray& name) {
@@ -213,13 +269,13 @@ QList<WordUse> Tagger::useOrder(const QString& word) const {
 bool Tagger::properSenses(const QString& word) const {
     if (properEntries_.contains(word) || properLines_.find(word.toUtf8())) return true;
     const QString lower = common::lowerCase(word);
-    return lower != word && lexicon_.find(lower).contains(char(tagIdOf("NNP")));
+    return lower != word && lexicon_.find(lower).contains(char(kNNP));
 }
 
 // The lexicon's tags of a token and its first tag; a contraction ("don't", "she's",
 // "Elizabeth's") is read as the word before its apostrophe. Empty for an unknown word. A text
 // meets the same words again and again: `seen` keeps what the lexicon said of each.
-QByteArray Tagger::entryFor(const QString& word, const QString& lower, bool sentenceStart, bool commonInText,
+QByteArray Tagger::entryFor(const QString& word, const QString& lower, bool sentenceStart, const Spelling& spelling,
                             int& initial, QHash<QString, QByteArray>& seen) const {
     auto find = [&](const QString& w) {
         auto it = seen.constFind(w);
@@ -231,7 +287,7 @@ QByteArray Tagger::entryFor(const QString& word, const QString& lower, bool sent
     // A capital that only opens the sentence: "A" is the article unless the word is a name,
     // and "Images" a plural where the text writes it so (a lexicon knows it from titles).
     if (sentenceStart && !ids.isEmpty() && lower != word &&
-        (commonInText || !isNameTag(tagNames_[quint8(ids.front())]))) {
+        (spelling.common(lower) || !isNameTag(tagNames_[quint8(ids.front())]))) {
         const QByteArray common = find(lower);
         if (!common.isEmpty()) ids = common;
     }
@@ -252,9 +308,10 @@ QByteArray Tagger::entryFor(const QString& word, const QString& lower, bool sent
         initial = quint8(ids.front());
         return ids;
     }
-    // Unknown: a number, a name inside a sentence, else a noun that the rules may change.
-    const QByteArray tag = isNumber(word) ? "CD" : isCapitalised(word) && !sentenceStart ? "NNP" : "NN";
-    initial = tagIdOf(tag);
+    // Unknown: a number; a name inside a sentence, or opening one where the text writes it
+    // with a capital inside another; else a noun that the rules may change.
+    const bool name = isCapitalised(word) && (!sentenceStart || spelling.name(lower));
+    initial = isNumber(word) ? kCD : name ? kNNP : kNN;
     return {};
 }
 
@@ -314,81 +371,33 @@ void Tagger::tagSentence(std::vector<Item>& items) const {
             }
         }
     }
-    const int ls = tagIdOf("LS");
     for (qsizetype i = 1; i < qsizetype(items.size()); ++i)
-        if (ls >= 0 && isRomanNumeral(items[size_t(i)].word) && numbersAPart(items[size_t(i - 1)].word))
-            items[size_t(i)].tag = ls;
+        if (isRomanNumeral(items[size_t(i)].word) && numbersAPart(items[size_t(i - 1)].word)) items[size_t(i)].tag = kLS;
 }
 
 std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
-    // How the text itself writes its words: a word it writes in small letters and never with a
-    // capital inside a sentence is no name where a sentence opens with it. Only capitals are
-    // collected, then the small spellings of the words that open sentences.
-    QSet<QString> openers, capitalInside, small;
-    bool opening = true, afterTitle = false;
-    int lineEnds = 0;
-    for (const QString& token : tokens) {
-        if (token.isEmpty()) continue;
-        if (isBlank(token)) {
-            lineEnds += int(token.count(u'\n'));
-            if (lineEnds >= 2) opening = true;
-            continue;
-        }
-        lineEnds = 0;
-        if (endsSentence(token) && !afterTitle) opening = true;
-        afterTitle = false;
-        if (!token[0].isLetter()) continue;
-        if (token[0].isUpper()) {
-            const QString lower = common::lowerCase(token);
-            (opening ? openers : capitalInside).insert(lower);
-            afterTitle = token.size() <= 6 && isTitle(lower);
-        }
-        opening = false;
-    }
-    if (!openers.isEmpty())
-        for (const QString& token : tokens)
-            if (!token.isEmpty() && token[0].isLower() && openers.contains(token)) small.insert(token);
+    const std::vector<std::vector<qsizetype>> sentences = sentencesOf(tokens);
+    const Spelling spelling(tokens, sentences);
     std::vector<QByteArray> out(size_t(tokens.size()));
-    std::vector<Item> sentence;
     QHash<QString, QByteArray> seen;
-    lineEnds = 0;
-    auto flush = [&] {
-        tagSentence(sentence);
-        for (const Item& item : sentence)
-            if (item.tag >= 0) out[size_t(item.token)] = tagNames_[item.tag];
-        sentence.clear();
-    };
-    for (qsizetype t = 0; t < tokens.size(); ++t) {
-        const QString& token = tokens[t];
-        if (isBlank(token)) {
-            lineEnds += int(token.count(u'\n'));
-            if (lineEnds >= 2) flush();
-            continue;
-        }
-        lineEnds = 0;
-        const bool lowerAlready = std::none_of(token.begin(), token.end(), [](QChar c) { return c.isUpper(); });
-        Item item{t, token, lowerAlready ? token : common::lowerCase(token), 0, -1};
-        if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
-            item.isWord = true;
-            const bool opens = sentence.empty();
-            const bool common = opens && small.contains(item.lower) && !capitalInside.contains(item.lower);
-            for (char id : entryFor(token, item.lower, opens, common, item.tag, seen)) item.allowed |= bit(quint8(id));
-            // A word the lexicon does not know that the text writes with a capital inside a
-            // sentence is a name where a sentence opens with it too.
-            if (opens && !item.allowed && isCapitalised(token) && capitalInside.contains(item.lower) && !isNumber(token))
-                item.tag = tagIdOf("NNP");
-        } else {
+    std::vector<Item> items;
+    for (const std::vector<qsizetype>& sentence : sentences) {
+        items.clear();
+        for (qsizetype t : sentence) {
+            const QString& token = tokens[t];
+            const bool lowerAlready = std::none_of(token.begin(), token.end(), [](QChar c) { return c.isUpper(); });
+            Item item{t, token, lowerAlready ? token : common::lowerCase(token), 0, punctuationTag(token)};
+            item.isWord = std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); });
             // Punctuation is tagged here: the lexicon's marks are unreliable ("." as ";").
-            const QByteArray mark = punctuationTag(token);
-            if (mark.isEmpty()) continue;  // quotation marks, brackets: outside the word order
-            item.tag = tagIdOf(mark);
+            if (item.isWord)
+                for (char id : entryFor(token, item.lower, items.empty(), spelling, item.tag, seen))
+                    item.allowed |= bit(quint8(id));
+            items.push_back(std::move(item));
         }
-        sentence.push_back(std::move(item));
-        if (endsSentence(token) && !(sentence.size() > 1 && sentence[sentence.size() - 2].lower.size() <= 6 &&
-                                     isTitle(sentence[sentence.size() - 2].lower)))
-            flush();
+        tagSentence(items);
+        for (const Item& item : items)
+            if (item.tag >= 0) out[size_t(item.token)] = tagNames_[item.tag];
     }
-    flush();
     return out;
 }
 

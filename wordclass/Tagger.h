@@ -78,10 +78,10 @@ private:
     struct Item;
 
     int tagId(const QByteArray& name);
-    int tagIdOf(const QByteArray& name) const { return tagIds_.value(name, -1); }
     QByteArray lexiconEntry(const QString& word) const;
-    QByteArray entryFor(const QString& word, const QString& lower, bool sentenceStart, bool commonInText, int& initial,
-                        QHash<QString, QByteArray>& seen) const;
+    struct Spelling;
+    QByteArray entryFor(const QString& word, const QString& lower, bool sentenceStart, const Spelling& spelling,
+                        int& initial, QHash<QString, QByteArray>& seen) const;
     void tagSentence(std::vector<Item>& items) const;
     bool holds(const Condition& c, const std::vector<Item>& items, qsizetype i) const;
 

@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
+#include "reader/app/HardWrap.h"
 #include "reader/app/TextInput.h"
 #include "reader/core/clsDocument.h"
 #include "shared/clsStatePool.h"
@@ -459,7 +460,7 @@ bool FrmGuider::loadSource(const QString& path) {
         return false;
     }
     if (r.form == SourceText::Form::Html) RtxtWord->setHtml(r.content);
-    else RtxtWord->setPlainText(r.content);
+    else RtxtWord->setPlainText(textinput::reflowed(r.content));
     sSouFileName = path;
     txtFileName->setText(path);
     return true;
@@ -485,7 +486,7 @@ void FrmGuider::chooseClipboardInput() {
     cmdBrowseSource->setEnabled(false);
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty()) {
-        RtxtWord->setPlainText(text);
+        RtxtWord->setPlainText(textinput::reflowed(textinput::normalise(text)));
         return;
     }
     common::showMessage(QStringLiteral("剪贴板没有文本内容，请重新输入！"));

@@ -4,6 +4,7 @@
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/InProcessServer.h"
 #include "reader/app/InterlinearPage.h"
+#include "reader/app/HardWrap.h"
 #include "reader/app/TextInput.h"
 #include "reader/core/clsFileExp.h"
 
@@ -63,12 +64,13 @@ std::optional<HeadlessReader::PageRange> HeadlessReader::pageRange(const QString
 
 QString HeadlessReader::usage() {
     return QStringLiteral(
-        "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all] [--force]\n"
+        "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all] [--keep-lines] [--force]\n"
         "       tarnlow export DOC.QDW --xml FILE [--force]\n"
         "       tarnlow show DOC.QDW [--page N | --pages A-B]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
         "TEXT is UTF-8 (with or without a byte-order mark), UTF-16 with one, or GB18030, up to 64 MiB.\n"
+        "A text broken into lines of one width becomes paragraphs again; --keep-lines keeps its lines.\n"
         "An existing file that is not a tarnlow document or XML export is replaced only with --force.");
 }
 
@@ -150,7 +152,8 @@ int HeadlessReader::run(const QStringList& args) {
         out_.flush();
         return 0;
     }
-    static const QStringList flags = {QStringLiteral("--manual"), QStringLiteral("--fill-all"), QStringLiteral("--force")};
+    static const QStringList flags = {QStringLiteral("--manual"), QStringLiteral("--fill-all"), QStringLiteral("--keep-lines"),
+                                      QStringLiteral("--force")};
     const auto refuse = [](const QString& why) {
         if (!why.isEmpty()) say(why);
         say(usage());
@@ -220,6 +223,7 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
         say(QStringLiteral("%1 holds no text; %2 was not written").arg(textPath, qdwPath));
         return 1;
     }
+    if (!flags.contains(QStringLiteral("--keep-lines"))) text = textinput::reflowed(text);
     if (!connect()) return 1;
     clsDocument& doc = holder_.Document();
     doc.ProcessFiletoWord(text);

@@ -8,7 +8,8 @@
 
 struct clsNovelWord {
     qint32 left = 0;   // twips inside the row's drawing area
-    qint16 Width = 0;  // measured width of the English text or the mark, +30 included
+    qint16 Width = 0;  // the cell's width: its widest line (word, meaning, transcription), +30 included
+    qint16 textWidth = 0;  // the English word's or the mark's own width: where a following mark goes
     std::variant<std::shared_ptr<clsStoryWord>, std::shared_ptr<clsPunctuation>> Word;
     bool bIsWord = false;
 

@@ -1,5 +1,6 @@
 #include "reader/view/ctlSentence.h"
 
+#include "reader/core/ShortMeaning.h"
 #include "reader/core/clsWord.h"
 #include "reader/view/PictureArea.h"
 #include "reader/view/Twips.h"
@@ -10,27 +11,26 @@
 
 namespace {
 
-constexpr double englishY = 40, chineseY = 280, phoneticAddedY = 480, phoneticRefreshedY = 560;
+constexpr double englishY = 40, chineseY = 280, phoneticY = 480;
 constexpr double firstWordX = 100, firstMarkX = 300;
 const QColor phoneticColour(0, 0, 255);
 
-// Draws `text` at (x, y) cut to `width` twips (0: to the surface's width).
-void drawCut(clsStringPrint& s, double x, double y, const QString& text, double width) {
-    qint16 w = qint16(std::clamp(width, -32768.0, 32767.0)), h = 0;
-    s.PrintStringToRech(false, x, y, text, w, h, true);
+// Whole lines only: a cell is as wide as its widest line.
+void draw(clsStringPrint& s, double x, double y, const QString& text) {
+    qint16 w = 0, h = 0;
+    s.PrintStringToRech(false, x, y, text, w, h, false);
 }
 
-// Draws the phonetic line in its own font and colour, leaving the surface as it found it.
-void drawPhonetic(clsStringPrint& s, double x, double y, const QString& abc, double width) {
-    const QString font = s.FontName();
-    const QColor colour = s.ForeColor();
+// The width a line takes when drawn: glyph by glyph, or as one run where shaping makes it wider.
+double lineWidth(const clsStringPrint& s, const QString& text) {
+    if (text.isEmpty()) return 0;
+    return std::max<double>(s.getStringWidth(text), std::ceil(s.TextWidth(text)) + 30);
+}
+
+void selectPhonetic(clsStringPrint& s) {
     s.setFontName(ctlSentence::phoneticFont);
     s.setFontUnderLine(true);
     s.setForeColor(phoneticColour);
-    drawCut(s, x, y, abc, width);
-    s.setForeColor(colour);
-    s.setFontUnderLine(false);
-    s.setFontName(font);
 }
 
 }  // namespace
@@ -104,108 +104,112 @@ QString ctlSentence::styled(const QString& english) const {
     }
 }
 
+ctlSentence::CellText ctlSentence::textOf(const clsNovelWord& cell) const {
+    CellText text;
+    if (const clsPunctuation* mark = cell.punctuation()) {
+        text.english = mark->toString();
+        return text;
+    }
+    clsStoryWord& word = *cell.storyWord();
+    text.english = styled(word.English());
+    if (showsChinese(word)) text.meaning = meaning::shortened(word.FirstChinese(settings_->bHideCX));
+    if (!settings_->bHidePron && word.Word()) text.phonetic = word.Word()->sAbc;
+    return text;
+}
+
+qint16 ctlSentence::measure(const CellText& text, qint16& englishWidth) {
+    const clsNovelValue& v = *settings_;
+    surface_.setFontUnderLine(false);
+    surface_.setFontName(v.sEnglishFontName);
+    surface_.setFontSize(v.iEnglishFontSize);
+    const double english = lineWidth(surface_, text.english);
+    surface_.setFontSize(v.iEnglishFontSize - 1);
+    surface_.setFontName(v.sChineseFontName);
+    const double chinese = lineWidth(surface_, text.meaning);
+    surface_.setFontName(phoneticFont);
+    const double phonetic = lineWidth(surface_, text.phonetic);
+    surface_.setFontSize(v.iEnglishFontSize);
+    surface_.setFontName(v.sEnglishFontName);
+    englishWidth = qint16(std::min(english, 32767.0));
+    return qint16(std::min(std::max({english, chinese, phonetic}), 32767.0));
+}
+
 bool ctlSentence::AddWord(const std::shared_ptr<clsStoryWord>& word) {
-    const double x = cells_.empty() ? firstWordX : cells_.back().left + cells_.back().Width + settings_->iWordSpearWidth;
-    surface_.setFontName(settings_->sEnglishFontName);
-    surface_.setFontSize(settings_->iEnglishFontSize);
     isFull_ = false;
-    const qint32 w = surface_.getStringWidth(styled(word->English()));
-    if (x + w + settings_->iWordSpearWidth >= width_ - 100) {
+    clsNovelWord cell{0, 0, 0, word, true};
+    const CellText text = textOf(cell);
+    cell.Width = measure(text, cell.textWidth);
+    const double x = cells_.empty() ? firstWordX : right_ + settings_->iWordSpearWidth;
+    if (x + cell.Width + settings_->iWordSpearWidth >= width_ - 100) {
         isFull_ = true;
         return false;
     }
-    cells_.push_back({qint32(std::lround(x)), qint16(std::min(w, 32767)), word, true});
-    drawAddedWord(surface_, cells_.back());
+    cell.left = qint32(std::lround(x));
+    cells_.push_back(cell);
+    right_ = cell.left + cell.Width;
+    drawCell(surface_, cell, text);
     return true;
-}
-
-void ctlSentence::drawAddedWord(clsStringPrint& s, const clsNovelWord& cell) const {
-    clsStoryWord* word = cell.storyWord();
-    s.setFontName(settings_->sEnglishFontName);
-    s.setFontSize(settings_->iEnglishFontSize);
-    drawCut(s, cell.left, englishY, styled(word->English()), cell.Width);
-    s.setFontSize(settings_->iEnglishFontSize - 1);
-    const double lower = cell.Width + settings_->iWordSpearWidth - 30;
-    if (showsChinese(*word)) {
-        s.setFontName(settings_->sChineseFontName);
-        drawCut(s, cell.left, chineseY, word->FirstChinese(settings_->bHideCX), lower);
-    }
-    if (!settings_->bHidePron && word->Word()) drawPhonetic(s, cell.left, phoneticAddedY, word->Word()->sAbc, lower);
-    s.setFontSize(settings_->iEnglishFontSize);
 }
 
 bool ctlSentence::AddPunctuation(const std::shared_ptr<clsPunctuation>& mark) {
-    const double x = cells_.empty() ? firstMarkX : cells_.back().left + cells_.back().Width;
-    const qint32 w = surface_.getStringWidth(mark->toString());
-    if (x + w + 50 >= width_ + 160 - 300) {
+    // A mark follows the word it closes, not the word's meaning or transcription.
+    double x = firstMarkX;
+    if (!cells_.empty()) x = cells_.back().left + (cells_.back().bIsWord ? cells_.back().textWidth : cells_.back().Width);
+    clsNovelWord cell{0, 0, 0, mark, false};
+    const CellText text = textOf(cell);
+    cell.Width = measure(text, cell.textWidth);
+    if (x + cell.Width + 50 >= width_ + 160 - 300) {
         isFull_ = true;
         return false;
     }
-    cells_.push_back({qint32(std::lround(x + 20)), qint16(std::min(w, 32767)), mark, false});
-    drawAddedMark(surface_, cells_.back());
+    cell.left = qint32(std::lround(x + 20));
+    cells_.push_back(cell);
+    right_ = std::max(right_, double(cell.left + cell.Width));
+    drawCell(surface_, cell, text);
     return true;
 }
 
-void ctlSentence::drawAddedMark(clsStringPrint& s, const clsNovelWord& cell) const {
-    // A mark is drawn in whatever font the previous cell left, 20 twips left of its cell.
-    drawCut(s, cell.left - 20, englishY, cell.punctuation()->toString(), cell.Width);
+void ctlSentence::drawCell(clsStringPrint& s, const clsNovelWord& cell, const CellText& text) const {
+    const clsNovelValue& v = *settings_;
+    s.setFontUnderLine(false);
+    s.setFontName(v.sEnglishFontName);
+    s.setFontSize(v.iEnglishFontSize);
+    // A mark is drawn 20 twips left of its cell, close to the word before it.
+    draw(s, cell.bIsWord ? cell.left : cell.left - 20, englishY, text.english);
+    s.setFontSize(v.iEnglishFontSize - 1);
+    if (!text.meaning.isEmpty()) {
+        s.setFontName(v.sChineseFontName);
+        draw(s, cell.left, chineseY, text.meaning);
+    }
+    if (!text.phonetic.isEmpty()) {
+        const QColor colour = s.ForeColor();
+        selectPhonetic(s);
+        draw(s, cell.left, phoneticY, text.phonetic);
+        s.setForeColor(colour);
+        s.setFontUnderLine(false);
+    }
+    s.setFontName(v.sEnglishFontName);
+    s.setFontSize(v.iEnglishFontSize);
 }
 
 void ctlSentence::Refsh() {
     surface_.ClearPage();
-    refreshed_ = true;
-    drawRefreshed(surface_);
+    drawTo(surface_);
     if (labCaption_ && labCaption_->isVisible()) {
         const int i = hoverIndex_;
         if (i >= 1 && i <= int(cells_.size())) placeLabel(cells_[size_t(i - 1)]);
     }
 }
 
-void ctlSentence::drawRefreshed(clsStringPrint& s) const {
-    const clsNovelValue& v = *settings_;
-    for (const clsNovelWord& cell : cells_) {
-        s.setFontUnderLine(false);
-        QString text;
-        double x = cell.left;
-        if (clsStoryWord* word = cell.storyWord()) {
-            s.setFontSize(v.iEnglishFontSize);
-            if (!v.bHidePron && word->Word()) {
-                s.setFontSize(v.iEnglishFontSize - 1);
-                drawPhonetic(s, x, phoneticRefreshedY, word->Word()->sAbc, 0);
-            }
-            text = styled(word->English());
-            if (showsChinese(*word)) {
-                s.setFontName(v.sChineseFontName);
-                drawCut(s, x, chineseY, word->FirstChinese(v.bHideCX), cell.Width + v.iWordSpearWidth);
-            }
-            s.setFontName(v.sEnglishFontName);
-        } else {
-            text = cell.punctuation()->toString();
-            x -= 20;  // where it was drawn when added
-        }
-        s.setFontSize(v.iEnglishFontSize);
-        drawCut(s, x, englishY, text, cell.Width + v.iWordSpearWidth);
-    }
-}
-
+// A redrawn row looks exactly as it did when filled: cells keep their places.
 void ctlSentence::drawTo(clsStringPrint& surface) const {
-    surface.setFontName(settings_->sEnglishFontName);
-    surface.setFontSize(settings_->iEnglishFontSize);
-    surface.setFontUnderLine(false);
-    if (refreshed_) {
-        drawRefreshed(surface);
-        return;
-    }
-    for (const clsNovelWord& cell : cells_) {
-        if (cell.bIsWord) drawAddedWord(surface, cell);
-        else drawAddedMark(surface, cell);
-    }
+    for (const clsNovelWord& cell : cells_) drawCell(surface, cell, textOf(cell));
 }
 
 void ctlSentence::Clear() {
     cells_.clear();
+    right_ = 0;
     isFull_ = false;
-    refreshed_ = false;
     surface_.ClearPage();
     HideActive();
 }

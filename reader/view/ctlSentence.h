@@ -1,7 +1,8 @@
 #pragma once
 // One sentence row of the reading page: word cells of three lines (English, Chinese meaning,
 // phonetic transcription) placed left to right until the row is full, with hover hit testing.
-// Sizes are twips inside the row's drawing area.
+// A cell is as wide as its widest line, so no line is ever cut; a long meaning is shortened
+// at a sense boundary first. Sizes are twips inside the row's drawing area.
 #include "reader/core/clsNovelValue.h"
 #include "reader/view/clsNovelWord.h"
 #include "reader/view/clsStringPrint.h"
@@ -41,6 +42,12 @@ public:
     // Draws the row as it stands onto another surface (a printed page), placed by the caller.
     void drawTo(clsStringPrint& surface) const;
 
+    // The lines a cell shows with the current settings; an empty line is not shown.
+    struct CellText {
+        QString english, meaning, phonetic;
+    };
+    CellText textOf(const clsNovelWord& cell) const;
+
 signals:
     void MouseMoveWord(clsStoryWord* sWord, qint32 pLeft);
     void WorkAreaMouseRightClick();
@@ -51,9 +58,8 @@ protected:
 
 private:
     void placeDrawingArea();
-    void drawAddedWord(clsStringPrint& s, const clsNovelWord& cell) const;
-    void drawAddedMark(clsStringPrint& s, const clsNovelWord& cell) const;
-    void drawRefreshed(clsStringPrint& s) const;
+    qint16 measure(const CellText& text, qint16& englishWidth);
+    void drawCell(clsStringPrint& s, const clsNovelWord& cell, const CellText& text) const;
     QString styled(const QString& english) const;
     bool showsChinese(const clsStoryWord& word) const;
     void hitTest(double px, double py);
@@ -70,5 +76,5 @@ private:
     double width_ = designWidth;
     bool isFull_ = false;
     bool bShow_ = false;
-    bool refreshed_ = false;  // drawn by Refsh rather than as added: the phonetic line sits lower
+    double right_ = 0;  // right edge of the widest-reaching cell so far
 };

@@ -76,17 +76,17 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
         pageLeft_ = 200 - value;
         movePage();
     });
-    connect(myWord_, &myWordControl::SelectChinese, this, [this](qint32, qint16 row) {
-        if (row >= 0 && row < rowCount()) rows_[size_t(row)]->Refsh();
+    connect(myWord_, &myWordControl::SelectChinese, this, [this](qint32, qint16) {
+        relayout();
         hideCard();
         emit SelectChinese();
         emit DocumentChanged();
     });
     connect(myWord_, &myWordControl::UpdateFirstChineseMap, this, &ctlTarnlow::cardChose);
     connect(myWord_, &myWordControl::DeleteChineseMap, this, &ctlTarnlow::cardDeleted);
-    connect(myWord_, &myWordControl::WordChanged, this, [this](qint16 row) {
+    connect(myWord_, &myWordControl::WordChanged, this, [this](qint16) {
         if (const clsStoryWord* o = myWord_->thisWord()) followWord(o->Word());
-        if (row >= 0 && row < rowCount()) rows_[size_t(row)]->Refsh();
+        relayout();
         emit DocumentChanged();
     });
     connect(wheel_, &ctlMouseWheel::MouseWhell, this, [this](int direction, QObject*) { wheelNotch(direction); });
@@ -188,6 +188,13 @@ void ctlTarnlow::setPageHeight(double height) {
 }
 
 void ctlTarnlow::Clear() {
+    clearRows();
+    myWord_->hide();
+    myWord_->Clear();
+}
+
+void ctlTarnlow::clearRows() {
+    items_.clear();
     rows_[0]->Clear();
     full_ = false;
     // Rows past the first leave the page; they are kept, hidden, to be used again.
@@ -200,11 +207,9 @@ void ctlTarnlow::Clear() {
     rowTops_.resize(1);
     rows_[0]->hide();
     lastHover_ = 0;
-    myWord_->hide();
     current_ = nullptr;
     rowWords_ = 0;
     newRow_ = false;
-    myWord_->Clear();
     surface_.ClearPage();
     const QScreen* screen = this->screen();
     setPageHeight(1.5 * twips::fromDevice(screen ? screen->geometry().height() : 768, logicalDpiY()));
@@ -262,6 +267,7 @@ void ctlTarnlow::checkFull() {
 }
 
 void ctlTarnlow::AddWord(const std::shared_ptr<clsStoryWord>& sWord) {
+    items_.emplace_back(sWord);
     startNewRow(false);
     if (!current_->AddWord(sWord)) {
         startNewRow(false);
@@ -273,6 +279,7 @@ void ctlTarnlow::AddWord(const std::shared_ptr<clsStoryWord>& sWord) {
 }
 
 void ctlTarnlow::AddPun(const std::shared_ptr<clsPunctuation>& mark) {
+    items_.emplace_back(mark);
     if (mark->Asc() == 32) return;
     if (mark->Asc() == 13 || mark->Asc() == 10) {
         startNewRow(true);
@@ -285,6 +292,19 @@ void ctlTarnlow::AddPun(const std::shared_ptr<clsPunctuation>& mark) {
     }
     placePendingRow(false);
     checkFull();
+}
+
+void ctlTarnlow::relayout() {
+    const auto items = std::move(items_);
+    const int top = tbsco_->value(), left = lrsco_->value();
+    clearRows();
+    for (const auto& item : items) {
+        if (const auto* word = std::get_if<std::shared_ptr<clsStoryWord>>(&item)) AddWord(*word);
+        else AddPun(std::get<std::shared_ptr<clsPunctuation>>(item));
+    }
+    RefshPageNum();
+    tbsco_->setValue(top);
+    lrsco_->setValue(left);
 }
 
 void ctlTarnlow::RefshPageNum() {
@@ -441,16 +461,15 @@ bool ctlTarnlow::hasOwnChoice(const clsStoryWord& occurrence) const {
 
 void ctlTarnlow::followWord(const clsWord* word) {
     if (!word) return;
-    for (ctlSentence* row : rows_) {
-        bool holds = false;
+    bool holds = false;
+    for (ctlSentence* row : rows_)
         for (const clsNovelWord& cell : row->cells()) {
             clsStoryWord* o = cell.storyWord();
             if (!o || o->Word() != word) continue;
             holds = true;
             if (!hasOwnChoice(*o)) o->SetFirstChineseid(0);
         }
-        if (holds && row->isVisible()) row->Refsh();
-    }
+    if (holds) relayout();
 }
 
 void ctlTarnlow::hideCard() {

@@ -38,6 +38,9 @@ public:
     void AddWord(const std::shared_ptr<clsStoryWord>& sWord);
     void AddPun(const std::shared_ptr<clsPunctuation>& mark);
     void RefshPageNum();
+    // Lays the page out again from what it was given, where it is scrolled to: a meaning that
+    // changed may make its cell wider and move the words after it.
+    void relayout();
     void refshScollb();
     qint16 Page() const { return page_; }
     void setPage(qint16 page);
@@ -107,6 +110,7 @@ private:
     double tw(int pixels) const;
     int px(double twips) const;
     void layoutView();
+    void clearRows();
     void startNewRow(bool forced);
     void placePendingRow(bool grow);
     void checkFull();
@@ -119,7 +123,7 @@ private:
     void cardChose(qint32 id, qint32 position, bool forAll);
     void cardDeleted(qint32 englishRow, qint32 position);
     // Occurrences of `word` on the page without a choice of their own show the word's first
-    // meaning again; every row that holds one is redrawn.
+    // meaning again; the page is laid out again when it holds one.
     void followWord(const clsWord* word);
     bool hasOwnChoice(const clsStoryWord& occurrence) const;
     void startWheel(QWidget* device);
@@ -138,6 +142,7 @@ private:
     std::vector<ctlSentence*> spareRows_;  // rows of an earlier page, kept hidden for the next
     int indexOf(const ctlSentence* row) const;
     std::vector<double> rowTops_;
+    std::vector<std::variant<std::shared_ptr<clsStoryWord>, std::shared_ptr<clsPunctuation>>> items_;  // as given
     ctlSentence* current_ = nullptr;
     qint16 rowWords_ = 0;
     bool newRow_ = false;

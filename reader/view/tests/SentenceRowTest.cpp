@@ -3,6 +3,7 @@
 #include "reader/view/PageShow.h"
 #include "reader/view/PictureArea.h"
 #include "reader/view/Twips.h"
+#include "reader/view/clsStringPrint.h"
 #include "reader/view/ctlSentence.h"
 
 #include <QLabel>
@@ -26,13 +27,49 @@ TEST(ctlSentence, FirstWordAndLeadingMarkStartAtTheirMarginsAndCellsFollow) {
     const auto& c = words.cells();
     EXPECT_EQ(c[0].left, 100);
     EXPECT_TRUE(c[0].bIsWord);
-    // A mark follows a word without the word space and is stored 20 twips right of where it is drawn.
-    EXPECT_EQ(c[1].left, c[0].left + c[0].Width + 20);
+    // A mark follows the word itself, without the word space, and is stored 20 twips right of
+    // where it is drawn; the next word starts a word space after the widest line before it.
+    EXPECT_EQ(c[1].left, c[0].left + c[0].textWidth + 20);
     EXPECT_FALSE(c[1].bIsWord);
-    EXPECT_EQ(c[2].left, c[1].left + c[1].Width + 150);
+    EXPECT_EQ(c[2].left, std::max(c[0].left + c[0].Width, c[1].left + c[1].Width) + 150);
 
     ASSERT_TRUE(marks.AddPunctuation(mark(u'"')));
     EXPECT_EQ(marks.cells()[0].left, 320);
+}
+
+// A cell is as wide as its widest line, so nothing is cut and neighbours never run together.
+TEST(ctlSentence, ACellIsAsWideAsItsWidestLine) {
+    const struct {
+        const char* name;
+        QString english, abc, chinese, shownChinese;
+    } cases[] = {
+        {"the word", QStringLiteral("extraordinarily"), QStringLiteral("ɪk"), QStringLiteral("非常"), QStringLiteral("非常")},
+        {"the transcription", QStringLiteral("Mr."), QStringLiteral("ˈmistə(r)"), QStringLiteral("先生"), QStringLiteral("先生")},
+        {"the meaning", QStringLiteral("a"), QStringLiteral("ə"), QStringLiteral("真正的，确实的"), QStringLiteral("真正的，确实的")},
+        {"a shortened meaning", QStringLiteral("a"), QStringLiteral("ə"), QStringLiteral("真正的，确实的，实际上的，真实的"),
+         QStringLiteral("真正的，确实的…")},
+    };
+    for (const auto& c : cases) {
+        clsNovelValue v = drawingSettings();
+        ctlSentence row(&v);
+        ASSERT_TRUE(row.AddWord(storyWord(c.english, c.abc, c.chinese)));
+        ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("next"), QStringLiteral("nekst"), QStringLiteral("下一个"))));
+        const clsNovelWord& cell = row.cells()[0];
+        const ctlSentence::CellText text = row.textOf(cell);
+        EXPECT_EQ(text.meaning, c.shownChinese) << c.name;
+        EXPECT_EQ(text.phonetic, c.abc) << c.name;
+        clsStringPrint measure(false);
+        measure.setMyDevice(row.getViewControl());
+        const auto width = [&](const QString& font, int size, const QString& line) {
+            measure.setFontName(font);
+            measure.setFontSize(size);
+            return std::max<double>(measure.getStringWidth(line), measure.TextWidth(line) + 30);
+        };
+        EXPECT_GE(cell.Width, width(v.sEnglishFontName, v.iEnglishFontSize, text.english) - 1) << c.name;
+        EXPECT_GE(cell.Width, width(v.sChineseFontName, v.iEnglishFontSize - 1, text.meaning) - 1) << c.name;
+        EXPECT_GE(cell.Width, width(ctlSentence::phoneticFont, v.iEnglishFontSize - 1, text.phonetic) - 1) << c.name;
+        EXPECT_GE(row.cells()[1].left, cell.left + cell.Width + v.iWordSpearWidth) << c.name;
+    }
 }
 
 TEST(ctlSentence, AWordThatDoesNotFitLeavesTheRowFullAndUntouched) {
@@ -112,19 +149,18 @@ TEST(ctlSentence, UpperAndLowerCaseChangeTheMeasuredWidth) {
     EXPECT_LT(widths[2], widths[0]);
 }
 
-TEST(ctlSentence, RedrawPutsThePhoneticLineLowerAndKeepsTheCells) {
+TEST(ctlSentence, ARedrawnRowLooksExactlyAsWhenItWasFilled) {
     clsNovelValue v = drawingSettings();
     ctlSentence row(&v);
-    ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("cat"))));
+    ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("Mr."), QStringLiteral("ˈmistə(r)"), QStringLiteral("先生"))));
+    ASSERT_TRUE(row.AddPunctuation(mark(u',')));
     ASSERT_TRUE(row.AddWord(storyWord(QStringLiteral("dog"), QStringLiteral("dɒɡ"), QStringLiteral("狗"))));
     const auto cellsBefore = row.cells();
-    const int added = inkRows(row.getViewControl()->image(), 0, 1000, blueInk).first;
+    const QImage filled = row.getViewControl()->image();
     // A wider word space afterwards moves nothing already placed.
     v.iWordSpearWidth = 400;
     row.Refsh();
-    const int redrawn = inkRows(row.getViewControl()->image(), 0, 1000, blueInk).first;
-    ASSERT_GE(added, 0);
-    EXPECT_NEAR(redrawn - added, twips::toPixels(80, &row), 1);
+    EXPECT_EQ(row.getViewControl()->image(), filled);
     ASSERT_EQ(row.cells().size(), cellsBefore.size());
     for (size_t i = 0; i < cellsBefore.size(); ++i) EXPECT_EQ(row.cells()[i].left, cellsBefore[i].left);
 }

@@ -11,6 +11,7 @@
 #include "reader/view/MeaningChoiceDialog.h"
 #include "reader/view/NewMeaningDialog.h"
 #include "reader/view/PageShow.h"
+#include "reader/view/PictureArea.h"
 #include "reader/view/Twips.h"
 #include "reader/view/ctlSentence.h"
 #include "reader/view/ctlTarnlow.h"
@@ -204,6 +205,31 @@ TEST_F(WordCard, AChoiceForOneOccurrenceOrForAllIsShownWrittenAndSurvivesReloadi
     EXPECT_GE(changed.size(), 2);
     auto r = saveAndReload();
     for (clsStoryWord* o : occurrencesOf(r->page, QStringLiteral("quay"))) EXPECT_EQ(o->FirstChinese(true), m2);
+}
+
+// A meaning of another width moves the words after it: the page is laid out again, and looks
+// exactly as the same page built afresh.
+TEST_F(WordCard, AfterAChoiceThePageLooksAsIfBuiltAfresh) {
+    hover(QStringLiteral("quay"));
+    choose(2, QStringLiteral("只更新当前位置单词"));
+    clsNovelValue settings = settings_;
+    ctlTarnlow fresh(&settings);
+    fresh.oDocument = &doc_;
+    fresh.resize(view_.size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    showPage(fresh, page_, 1);
+    ASSERT_EQ(fresh.rowCount(), view_.rowCount());
+    for (int r = 0; r < view_.rowCount(); ++r) {
+        const auto& a = view_.row(r)->cells();
+        const auto& b = fresh.row(r)->cells();
+        ASSERT_EQ(a.size(), b.size()) << "row " << r;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].left, b[i].left) << "row " << r << " cell " << i;
+            EXPECT_EQ(a[i].Width, b[i].Width) << "row " << r << " cell " << i;
+        }
+        EXPECT_EQ(view_.row(r)->getViewControl()->image(), fresh.row(r)->getViewControl()->image()) << "row " << r;
+    }
 }
 
 TEST_F(WordCard, OwnMeaningsAreAddedRefusedWhenListedAndDeleted) {

@@ -89,8 +89,10 @@ TEST_P(BookPages, NoLineIsCutAndNoCellRunsIntoTheNext) {
                 if (cell.Width + 1 < widest) ++failures, ADD_FAILURE() << where.toStdString() << ": a line is wider than its cell";
                 if (cell.bIsWord && right > 0 && cell.left < right + settings.iWordSpearWidth)
                     ++failures, ADD_FAILURE() << where.toStdString() << ": starts inside the cell before it";
-                if (!balanced(lines.meaning)) ++failures, ADD_FAILURE() << where.toStdString() << ": cut inside a bracket";
                 const QString whole = cell.storyWord() ? cell.storyWord()->FirstChinese(settings.bHideCX) : QString();
+                // A few source meanings open a bracket they never close ("[n. 于健康有益；卫生").
+                if (!balanced(lines.meaning) && balanced(whole))
+                    ++failures, ADD_FAILURE() << where.toStdString() << ": cut inside a bracket";
                 if (!lines.meaning.isEmpty() && lines.meaning != whole) {
                     ++shortened;
                     const QString kept = lines.meaning.chopped(1);

@@ -1,24 +1,22 @@
 #include "ServerBusObject.h"
 
 #include "CallerCheck.h"
+#include "CloseQuestion.h"
 #include "LibraryBusObject.h"
 #include "PeerServer.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
-#include "common/MessageBox.h"
 #include "dictserver/interface/BusServer.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 const QString ServerBusObject::EnglishPath = QStringLiteral("/EnglishLib");
 const QString ServerBusObject::ChinesePath = QStringLiteral("/ChineseLib");
 quint64 ServerBusObject::nextLibrary_ = 0;
 
 ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers,
-                                 const QDBusConnection& bus, const QString& owner)
-    : state_(state), status_(status), peers_(peers), bus_(bus), owner_(owner) {
+                                 CloseQuestion& closing, const QDBusConnection& bus, const QString& owner)
+    : state_(state), status_(status), peers_(peers), closing_(closing), bus_(bus), owner_(owner) {
     new ClsServerAdaptor(this);
 }
 
@@ -59,12 +57,7 @@ void ServerBusObject::ChangShowHide() {
 }
 
 void ServerBusObject::CloseServer() {
-    if (!fromOwner()) return;
-    const auto answer = common::showMessage(
-        QStringLiteral("If you close this server ,other program will be close,do you want continue? "),
-        common::MsgIcon::Question, common::MsgButtons::YesNo);
-    // The caller still gets its reply; then the server ends.
-    if (answer == common::MsgAnswer::Yes) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (fromOwner()) closing_.ask();
 }
 
 QString ServerBusObject::AddFirstECMap(int iEid, int iCid, const QString& spOutError) {

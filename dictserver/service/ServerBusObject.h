@@ -7,6 +7,7 @@
 #include <QObject>
 #include <vector>
 
+class CloseQuestion;
 class PeerServer;
 class ServerState;
 class StatusWindowLink;
@@ -18,8 +19,8 @@ public:
     static const QString ChinesePath;
 
     // `owner`: the bus name of the client that created it.
-    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, const QDBusConnection& bus,
-                    const QString& owner);
+    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, CloseQuestion& closing,
+                    const QDBusConnection& bus, const QString& owner);
     ~ServerBusObject() override;
 
     QDBusObjectPath getEnglishLib();
@@ -40,6 +41,7 @@ private:
     ServerState& state_;
     StatusWindowLink& status_;
     PeerServer& peers_;
+    CloseQuestion& closing_;
     QDBusConnection bus_;
     QString owner_;
     std::vector<QString> createdLibraries_;

@@ -1,5 +1,6 @@
 // The dictionary server over a private bus: activation, sharing, ownership, ending, failures.
 #include "ServerFolder.h"
+#include "ServerTestKit.h"
 #include "common/MessageBox.h"
 #include "common/bus/PrivateBus.h"
 #include "dictserver/engine/clsEC_Map.h"
@@ -21,26 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QCoreApplication* app() {
-    static int argc = 1;
-    static char name[] = "server_bus_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication a(argc, argv);
-    return &a;
-}
-
-// Waits (generously: a process has to start or end) until `done` holds.
-bool waitFor(const std::function<bool()>& done, int ms = 10'000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 class ServerBus : public ::testing::Test {
 protected:
@@ -206,22 +187,6 @@ TEST_F(ServerBus, ADeadServerIsReportedOnceAndNeverHangs) {
     EXPECT_EQ(english->Count(), 0);
     EXPECT_EQ(messages.texts(), QStringList({"RIZEVIDIVAZOZIDIZO Server Error.Please Restart."}));
 }
-
-// A client's raw view of the server, as busctl or a script would call it.
-struct RawClient {
-    QDBusConnection bus;
-    QDBusMessage call(const QString& path, const QString& interface, const QString& member, const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(bus::kDictionaryService, path, interface, member);
-        m.setArguments(args);
-        return bus.call(m, QDBus::Block, 30'000);
-    }
-    QString create(const QString& className) {
-        const QDBusMessage r = call(QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), QStringLiteral("CreateObject"), {className});
-        return r.type() == QDBusMessage::ReplyMessage ? r.arguments().value(0).value<QDBusObjectPath>().path() : QString();
-    }
-};
-const QString kServerInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsServer");
-const QString kLibraryInterface = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.clsOrvoWordLibrary");
 
 TEST_F(ServerBus, AQueryWithoutEndIsStoppedAndOtherClientsAreServed) {
     RawClient hostile{bus_.connect(QStringLiteral("hostile"))};

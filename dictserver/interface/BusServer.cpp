@@ -22,24 +22,39 @@ struct BusServer::Link {
     QDBusConnection connection;
     QString server;
     FactoryProxy factory;
+    int timeoutMs;
     bool lost = false;
     // The server's private connection, when it offers one: the shared libraries and the record
     // rows answer there without the bus daemon's two hops.
     std::unique_ptr<PeerConnection> peer;
 
-    Link(const QDBusConnection& c, const QString& uniqueName)
-        : connection(c), server(uniqueName), factory(uniqueName, QStringLiteral("/"), c) {
-        factory.setTimeout(bus::kCallTimeoutMs);
+    Link(const QDBusConnection& c, const QString& uniqueName, int callTimeoutMs)
+        : connection(c), server(uniqueName), factory(uniqueName, QStringLiteral("/"), c), timeoutMs(callTimeoutMs) {
+        factory.setTimeout(timeoutMs);
+    }
+
+    // The private connection at `address`, once it has answered: a server with no room for
+    // another connection closes it at once, and the bus serves instead.
+    void openPeer(const QString& address) {
+        peer = PeerConnection::open(address, timeoutMs);
+        QString errorName;
+        if (peer && !peer->call(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"), {},
+                                timeoutMs, errorName))
+            peer.reset();
     }
 
     // One call to the object at `path`: over the private connection for the objects shared
     // there, else over the bus. Nothing, with the error's name, when the call failed.
     std::optional<QVariantList> call(bool shared, const QString& path, const QString& interface, const QString& member,
                                      const QVariantList& args, QString& errorName) {
-        if (shared && peer) return peer->call(path, interface, member, args, bus::kCallTimeoutMs, errorName);
+        if (lost) {
+            errorName = QStringLiteral("org.freedesktop.DBus.Error.NoServer");
+            return std::nullopt;
+        }
+        if (shared && peer) return peer->call(path, interface, member, args, timeoutMs, errorName);
         QDBusMessage m = QDBusMessage::createMethodCall(server, path, interface, member);
         m.setArguments(args);
-        const QDBusMessage reply = connection.call(m, QDBus::Block, bus::kCallTimeoutMs);
+        const QDBusMessage reply = connection.call(m, QDBus::Block, timeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) return reply.arguments();
         errorName = reply.errorName();
         return std::nullopt;
@@ -53,15 +68,22 @@ struct BusServer::Link {
         return values;
     }
 
-    // The answer of a call, or `fallback` once the server is gone (said once per connection).
-    template <class T>
-    T answer(QDBusPendingReply<T> reply, T fallback = T()) {
+    // The answer of a call made by `call`, or an empty value once the server is gone (said once
+    // per connection); a server known to be gone is not asked again.
+    template <class Call>
+    auto answer(Call call) {
+        using Value = decltype(call().value());
+        if (lost) return Value();
+        auto reply = call();
         reply.waitForFinished();
         if (!reply.isError()) return reply.value();
         lose();
-        return fallback;
+        return Value();
     }
-    bool done(QDBusPendingReply<> reply) {
+    template <class Call>
+    bool done(Call call) {
+        if (lost) return false;
+        QDBusPendingReply<> reply = call();
         reply.waitForFinished();
         if (!reply.isError()) return true;
         lose();
@@ -176,7 +198,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BusServer> BusServer::create(const QDBusConnection& connection, QString& error) {
+std::unique_ptr<BusServer> BusServer::create(const QDBusConnection& connection, QString& error, int callTimeoutMs) {
     if (!connection.isConnected()) {
         error = QStringLiteral("no session bus");
         return nullptr;
@@ -189,16 +211,16 @@ std::unique_ptr<BusServer> BusServer::create(const QDBusConnection& connection, 
         error = reply.error().message();
         return nullptr;
     }
-    auto link = std::make_shared<Link>(connection, reply.reply().service());
+    auto link = std::make_shared<Link>(connection, reply.reply().service(), callTimeoutMs);
     return std::unique_ptr<BusServer>(new BusServer(link, reply.value().path()));
 }
 
 BusServer::BusServer(std::shared_ptr<Link> link, const QString& path)
     : link_(std::move(link)), path_(path),
       server_(std::make_unique<ServerProxy>(link_->server, path, link_->connection)) {
-    server_->setTimeout(bus::kCallTimeoutMs);
-    if (const QString address = link_->answer(server_->PeerAddress()); !address.isEmpty())
-        link_->peer = PeerConnection::open(address);
+    server_->setTimeout(link_->timeoutMs);
+    if (const QString address = link_->answer([&] { return server_->PeerAddress(); }); !address.isEmpty() && !link_->lost)
+        link_->openPeer(address);
     rows_ = std::make_unique<BusRows>(link_, path);
 }
 
@@ -211,18 +233,22 @@ std::shared_ptr<LibraryObject> BusServer::library(const QString& path, bool shar
     return std::make_shared<BusLibrary>(link_, path, shared);
 }
 
-std::shared_ptr<LibraryObject> BusServer::getEnglishLib() { return library(link_->answer(server_->getEnglishLib()).path(), true); }
-std::shared_ptr<LibraryObject> BusServer::getChineseLib() { return library(link_->answer(server_->getChineseLib()).path(), true); }
-std::shared_ptr<LibraryObject> BusServer::CreateNewLib() { return library(link_->answer(server_->CreateNewLib()).path(), false); }
-void BusServer::StartServer() { link_->done(server_->StartServer()); }
-void BusServer::ShowServer() { link_->done(server_->ShowServer()); }
-void BusServer::CloseServer() { link_->done(server_->CloseServer()); }
-void BusServer::HideServer() { link_->done(server_->HideServer()); }
-void BusServer::ChangShowHide() { link_->done(server_->ChangShowHide()); }
+std::shared_ptr<LibraryObject> BusServer::getEnglishLib() {
+    return library(link_->answer([&] { return server_->getEnglishLib(); }).path(), true);
+}
+std::shared_ptr<LibraryObject> BusServer::getChineseLib() {
+    return library(link_->answer([&] { return server_->getChineseLib(); }).path(), true);
+}
+std::shared_ptr<LibraryObject> BusServer::CreateNewLib() {
+    return library(link_->answer([&] { return server_->CreateNewLib(); }).path(), false);
+}
+void BusServer::StartServer() { link_->done([&] { return server_->StartServer(); }); }
+void BusServer::ShowServer() { link_->done([&] { return server_->ShowServer(); }); }
+void BusServer::CloseServer() { link_->done([&] { return server_->CloseServer(); }); }
+void BusServer::HideServer() { link_->done([&] { return server_->HideServer(); }); }
+void BusServer::ChangShowHide() { link_->done([&] { return server_->ChangShowHide(); }); }
 
 void BusServer::AddFirstECMap(qint32 iEid, qint32 iCid, QString& spOutError) {
-    QDBusPendingReply<QString> r = server_->AddFirstECMap(iEid, iCid, spOutError);
-    r.waitForFinished();
-    if (r.isError()) link_->lose();
-    else spOutError = r.value();
+    const QString result = link_->answer([&] { return server_->AddFirstECMap(iEid, iCid, spOutError); });
+    if (!link_->lost) spOutError = result;
 }

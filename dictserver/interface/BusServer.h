@@ -1,6 +1,7 @@
 #pragma once
 // The dictionary server's objects over the session bus. Every call has a timeout; a server
-// that has gone away is reported once and then answers with empty values, never a hang.
+// that has gone away or stopped answering is reported once and then answers with empty values
+// at once, never a hang.
 #include "dictserver/interface/ServerObject.h"
 
 #include <QDBusConnection>
@@ -24,8 +25,9 @@ inline constexpr char kRowsPath[] = "/rows";
 class BusServer : public ServerObject {
 public:
     // Creates a server object, starting the server if needed; nullptr with `error` set when
-    // no server could be reached.
-    static std::unique_ptr<BusServer> create(const QDBusConnection& connection, QString& error);
+    // no server could be reached. A call not answered within `callTimeoutMs` loses the server.
+    static std::unique_ptr<BusServer> create(const QDBusConnection& connection, QString& error,
+                                             int callTimeoutMs = bus::kCallTimeoutMs);
     ~BusServer() override;
 
     std::shared_ptr<LibraryObject> getEnglishLib() override;

@@ -74,8 +74,8 @@ TEST(PeerWire, TypesItDoesNotCarryAreRefused) {
 }
 
 TEST(PeerConnection, NothingListeningIsNoConnection) {
-    EXPECT_EQ(PeerConnection::open(QStringLiteral("unix:path=/nonexistent/tarnlow-peer")), nullptr);
-    EXPECT_EQ(PeerConnection::open(QStringLiteral("not an address")), nullptr);
+    EXPECT_EQ(PeerConnection::open(QStringLiteral("unix:path=/nonexistent/tarnlow-peer"), 1'000), nullptr);
+    EXPECT_EQ(PeerConnection::open(QStringLiteral("not an address"), 1'000), nullptr);
 }
 
 }  // namespace

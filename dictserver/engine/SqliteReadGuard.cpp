@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -43,17 +45,25 @@ bool isSingleReadStatement(sqlite3* db, sqlite3_stmt* stmt, const char* tail) {
 
 namespace {
 
-QVariant columnValue(sqlite3_stmt* stmt, int i) {
+// False when a text or blob could not be had (memory ran out).
+bool columnValue(sqlite3_stmt* stmt, int i, QVariant& value) {
     switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    default: return {};
+    case SQLITE_INTEGER: value = QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i))); return true;
+    case SQLITE_FLOAT: value = QVariant(sqlite3_column_double(stmt, i)); return true;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        if (!text) return false;
+        value = QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        return true;
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        const int size = sqlite3_column_bytes(stmt, i);
+        if (!data && size > 0) return false;
+        value = QVariant(QByteArray(data, size));
+        return true;
+    }
+    default: value = QVariant(); return true;
     }
 }
 
@@ -86,8 +96,41 @@ private:
 
 namespace {
 
+// SQLite's own bounds for the query under way, so that no single value, nor the row being
+// made, grows past what the whole result may hold: a value longer than that is refused as it
+// is made, and memory for the row runs out at that size above what SQLite held before.
+class SizeBounds {
+public:
+    SizeBounds(sqlite3* db, qint64 bytes)
+        : db_(db), length_(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(std::min<qint64>(bytes, INT_MAX)))),
+          heap_(sqlite3_hard_heap_limit64(-1)) {
+        const sqlite3_int64 bound = sqlite3_memory_used() + bytes;
+        if (heap_ == 0 || bound < heap_) sqlite3_hard_heap_limit64(bound);
+    }
+    ~SizeBounds() {
+        sqlite3_hard_heap_limit64(heap_);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, length_);
+    }
+
+private:
+    sqlite3* db_;
+    int length_;
+    sqlite3_int64 heap_;
+};
+
+// What a row's cells take as a record set holds them, read before any of them is copied.
+qint64 rowSize(sqlite3_stmt* stmt, int width) {
+    qint64 bytes = 0;
+    for (int i = 0; i < width; ++i) {
+        bytes += qint64(sizeof(QVariant));
+        const int type = sqlite3_column_type(stmt, i);
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) bytes += sqlite3_column_bytes(stmt, i);
+    }
+    return bytes;
+}
+
 // Runs the query as readOnlyQuery says, handing over the column names and then each row;
-// false when it answers nothing.
+// false when it answers nothing. `row` answers false when a cell could not be had (memory).
 template <typename Columns, typename Row>
 bool readRows(sqlite3* db, const QString& spSql, QString& error, const QueryLimits& limits, Columns&& columns, Row&& row) {
     error.clear();
@@ -107,18 +150,21 @@ bool readRows(sqlite3* db, const QString& spSql, QString& error, const QueryLimi
     for (int i = 0; i < width; ++i) names << QString::fromUtf8(sqlite3_column_name(stmt, i));
     columns(names);
     qint64 bytes = 0;
-    bool tooLarge = false, any = false;
+    bool tooLarge = false, late = false, any = false;
     int rc = SQLITE_OK;
     {
+        SizeBounds bounds(db, limits.bytes);
         Deadline deadline(db, limits.milliseconds);
-        while (!tooLarge && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.milliseconds);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             any = true;
-            row(stmt, width);
-            // The rows as held in memory, estimated as a record set holds them.
-            for (int i = 0; i < width; ++i) bytes += qint64(sizeof(QVariant)) + sqlite3_column_bytes(stmt, i);
-            tooLarge = bytes > limits.bytes;
+            bytes += rowSize(stmt, width);
+            tooLarge = bytes > limits.bytes || !row(stmt, width);
+            late = std::chrono::steady_clock::now() > end;
+            if (tooLarge || late) break;
         }
-        if (deadline.passed())
+        tooLarge = tooLarge || rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM;
+        if (deadline.passed() || late)
             error = QStringLiteral("the query was stopped after %1 s").arg(limits.milliseconds / 1000.0);
     }
     sqlite3_finalize(stmt);
@@ -135,7 +181,9 @@ std::unique_ptr<clsRecordset> readOnlyQuery(sqlite3* db, const QString& spSql, Q
     const bool read = readRows(
         db, spSql, error, limits, [&](const QStringList& names) { columns = names; },
         [&](sqlite3_stmt* stmt, int width) {
-            for (int i = 0; i < width; ++i) cells.push_back(columnValue(stmt, i));
+            for (int i = 0; i < width; ++i)
+                if (!columnValue(stmt, i, cells.emplace_back())) return false;
+            return true;
         });
     if (!read) return nullptr;
     return std::make_unique<clsRecordset>(std::move(columns), std::move(cells));
@@ -150,15 +198,23 @@ QByteArray readOnlyRowsBlob(sqlite3* db, const QString& spSql, QString& error, c
                 switch (sqlite3_column_type(stmt, i)) {
                 case SQLITE_INTEGER: out->integer(sqlite3_column_int64(stmt, i)); break;
                 case SQLITE_FLOAT: out->real(sqlite3_column_double(stmt, i)); break;
-                case SQLITE_TEXT:
-                    out->text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+                case SQLITE_TEXT: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                    if (!text) return false;  // memory ran out
+                    out->text(text, sqlite3_column_bytes(stmt, i));
                     break;
-                case SQLITE_BLOB:
-                    out->bytes(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+                }
+                case SQLITE_BLOB: {
+                    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                    const int size = sqlite3_column_bytes(stmt, i);
+                    if (!data && size > 0) return false;
+                    out->bytes(data, size);
                     break;
+                }
                 default: out->null();
                 }
             }
+            return true;
         });
     return read ? out->finish() : QByteArray();
 }

@@ -5,6 +5,7 @@
 #include "dictserver/engine/clsAdo.h"
 #include "dictserver/engine/clsDao.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -136,6 +137,46 @@ TEST(ReadOnlyQuery, StopsAtItsTimeAndSizeLimits) {
             EXPECT_TRUE(error.isEmpty());
         }
     }
+    sqlite3_close(db);
+}
+
+// One row wider than the whole result may be is stopped while it is made, before its cells
+// are copied: neither SQLite nor the copy grows past the size limit, and it takes no time.
+TEST(ReadOnlyQuery, AWideRowIsStoppedAsItIsMade) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    constexpr qint64 kLimit = 16 << 20;
+    const QueryLimits limits{5'000, kLimit};
+    struct Case {
+        const char* sql;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"select zeroblob(900000000), zeroblob(900000000), zeroblob(900000000)", true},  // each past SQLite's bound
+        {"select zeroblob(10000000), zeroblob(10000000), 1", true},                      // the row past it, not yet made
+        {"select randomblob(10000000), randomblob(10000000)", true},                     // made, memory runs out
+        {"select length(zeroblob(900000000))", true},
+        {"select zeroblob(1000), randomblob(1000), 'text'", false},
+    };
+    for (const Case& c : cases) {
+        for (const bool blob : {false, true}) {
+            sqlite3_memory_highwater(1);
+            const qint64 before = sqlite3_memory_used();
+            QElapsedTimer clock;
+            clock.start();
+            QString error;
+            const bool rows = blob ? !readOnlyRowsBlob(db, QString::fromLatin1(c.sql), error, limits).isEmpty()
+                                   : readOnlyQuery(db, QString::fromLatin1(c.sql), error, limits) != nullptr;
+            EXPECT_LT(clock.elapsed(), 2'000) << c.sql;
+            EXPECT_LT(sqlite3_memory_highwater(0) - before, kLimit + (1 << 20)) << c.sql;
+            EXPECT_EQ(rows, !c.stopped) << c.sql << " " << blob;
+            EXPECT_EQ(error.contains(QLatin1String("16 MiB")), c.stopped) << c.sql << " " << error.toStdString();
+        }
+    }
+    // The bounds were the query's alone.
+    QString error;
+    EXPECT_NE(readOnlyQuery(db, QStringLiteral("select length(zeroblob(100000000))"), error), nullptr) << error.toStdString();
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
     sqlite3_close(db);
 }
 

@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <dbus/dbus.h>
+#include <linux/sockios.h>
 #include <string_view>
+#include <utility>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -76,14 +80,29 @@ const Member* findMember(std::string_view name) {
 
 bool named(const char* s, std::string_view name) { return s && name == s; }
 
-DBusMessage* replyWith(DBusMessage* call, const Args& values) {
+// nullptr when the answer cannot be packed (memory, or a descriptor to pass, ran out).
+DBusMessage* packed(DBusMessage* call, const Args& values) {
     DBusMessage* reply = dbus_message_new_method_return(call);
     if (reply && !peerwire::append(reply, values)) {
         dbus_message_unref(reply);
-        return dbus_message_new_error(call, DBUS_ERROR_NO_MEMORY, "the answer could not be packed");
+        return nullptr;
     }
     return reply;
 }
+
+DBusMessage* replyWith(DBusMessage* call, const Args& values) {
+    if (DBusMessage* reply = packed(call, values)) return reply;
+    return dbus_message_new_error(call, DBUS_ERROR_NO_MEMORY, "the answer could not be packed");
+}
+
+// Bytes written to the client's socket that it has not read yet.
+int unreadOnSocket(DBusConnection* connection) {
+    int fd = -1, bytes = 0;
+    if (!dbus_connection_get_socket(connection, &fd) || ::ioctl(fd, SIOCOUTQ, &bytes) != 0) return 0;
+    return bytes;
+}
+
+constexpr int kHeldCheckMs = 20;
 
 }  // namespace
 
@@ -162,8 +181,9 @@ struct PeerServer::Loop {
             QMetaObject::invokeMethod(server, [server, connection] { server->drop(connection); }, Qt::QueuedConnection);
             return DBUS_HANDLER_RESULT_HANDLED;
         }
-        if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-        DBusMessage* reply = server->answer(connection, message);
+        Client* client = server->client(connection);
+        if (!client || dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        DBusMessage* reply = server->answer(*client, message);
         if (!reply) reply = dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD, "nothing of that name is offered here");
         if (reply && !dbus_message_get_no_reply(message)) dbus_connection_send(connection, reply, nullptr);
         if (reply) dbus_message_unref(reply);
@@ -178,7 +198,28 @@ QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error) {
     return rows;
 }
 
-PeerServer::PeerServer(ServerState& state) : state_(state) {
+void raiseDescriptorLimit() {
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
+PeerServer::PeerServer(ServerState& state, const Limits& limits)
+    : state_(state), limits_(limits), heldTimer_(new QTimer(this)) {
+    // Each connection takes one descriptor; the rest of the server keeps its reserve.
+    rlimit files {};
+    const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    const rlim_t reserved = rlim_t(limits_.reservedDescriptors);
+    maxConnections_ = limit > reserved + 1 ? std::size_t(std::min<rlim_t>(limit - reserved, 1 << 20)) : 1;
+    heldTimer_->setInterval(kHeldCheckMs);
+    connect(heldTimer_, &QTimer::timeout, this, [this] {
+        std::vector<DBusConnection*> held;
+        for (Client& c : clients_)
+            if (std::exchange(c.held, false)) held.push_back(c.connection);
+        for (DBusConnection* c : held) dispatch(c);
+        if (std::none_of(clients_.begin(), clients_.end(), [](const Client& c) { return c.held; })) heldTimer_->stop();
+    });
     DBusError error;
     dbus_error_init(&error);
     server_ = dbus_server_listen(listenAddress().toUtf8().constData(), &error);
@@ -193,7 +234,7 @@ PeerServer::PeerServer(ServerState& state) : state_(state) {
 
 PeerServer::~PeerServer() {
     dispatching_.clear();
-    while (!connections_.empty()) drop(connections_.back());
+    while (!clients_.empty()) drop(clients_.back().connection);
     if (!server_) return;
     dbus_server_disconnect(server_);
     dbus_server_unref(server_);
@@ -209,9 +250,18 @@ QString PeerServer::address() const {
 
 void PeerServer::share(const QString& path, LibraryBusObject& library) { libraries_.insert(path, &library); }
 
+PeerServer::Client* PeerServer::client(DBusConnection* connection) {
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.connection == connection; });
+    return it == clients_.end() ? nullptr : &*it;
+}
+
 void PeerServer::accept(DBusConnection* connection) {
+    // Not taken, it is closed at once: a client refused here is served over the bus.
+    const auto waiting = std::count_if(clients_.begin(), clients_.end(), [](const Client& c) { return !c.admitted; });
+    if (clients_.size() >= maxConnections_ || waiting >= limits_.unauthenticated) return;
     dbus_connection_ref(connection);
-    connections_.push_back(connection);
+    const quint64 serial = ++nextSerial_;
+    clients_.push_back({connection, serial});
     dbus_connection_set_exit_on_disconnect(connection, false);
     dbus_connection_set_watch_functions(connection, Loop::addWatch, Loop::removeWatch, Loop::toggleWatch,
                                         new Loop::Context{this, connection}, Loop::freeContext);
@@ -219,17 +269,49 @@ void PeerServer::accept(DBusConnection* connection) {
                                           new Loop::Context{this, connection}, Loop::freeContext);
     dbus_connection_set_dispatch_status_function(connection, Loop::dispatchStatus, this, nullptr);
     dbus_connection_add_filter(connection, Loop::filter, this, nullptr);
+    QTimer::singleShot(limits_.authTimeoutMs, this, [this, serial] {
+        const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.serial == serial; });
+        if (it != clients_.end() && !it->admitted) admit(*it);
+    });
     Loop::dispatchStatus(connection, dbus_connection_get_dispatch_status(connection), this);
 }
 
+bool PeerServer::admit(Client& client) {
+    DBusConnection* connection = client.connection;
+    unsigned long user = 0;
+    if (!dbus_connection_get_is_authenticated(connection) || !dbus_connection_get_unix_user(connection, &user)) {
+        drop(connection);
+        return false;
+    }
+    const auto shared = std::count_if(clients_.begin(), clients_.end(),
+                                      [&](const Client& c) { return c.admitted && c.user == user; });
+    if (shared >= limits_.connectionsPerUser) {
+        drop(connection);
+        return false;
+    }
+    client.admitted = true;
+    client.user = user;
+    return true;
+}
+
+bool PeerServer::backlogged(Client& client) {
+    const long queued = dbus_connection_get_outgoing_size(client.connection);
+    if (queued == 0 && unreadOnSocket(client.connection) == 0) {
+        client.unreadBytes = 0;
+        client.unreadReplies = 0;
+        return false;
+    }
+    return client.unreadBytes + queued >= limits_.unreadBytes || client.unreadReplies >= limits_.unreadReplies;
+}
+
 void PeerServer::drop(DBusConnection* connection) {
-    const auto it = std::find(connections_.begin(), connections_.end(), connection);
-    if (it == connections_.end()) return;
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.connection == connection; });
+    if (it == clients_.end()) return;
     if (std::find(dispatching_.begin(), dispatching_.end(), connection) != dispatching_.end()) {
         QMetaObject::invokeMethod(this, [this, connection] { drop(connection); }, Qt::QueuedConnection);
         return;
     }
-    connections_.erase(it);
+    clients_.erase(it);
     dbus_connection_remove_filter(connection, Loop::filter, this);
     dbus_connection_set_dispatch_status_function(connection, nullptr, nullptr, nullptr);
     dbus_connection_close(connection);
@@ -238,16 +320,31 @@ void PeerServer::drop(DBusConnection* connection) {
 
 void PeerServer::dispatch(DBusConnection* connection) {
     // A call queued for a connection dropped since.
-    if (std::find(connections_.begin(), connections_.end(), connection) == connections_.end()) return;
+    Client* c = client(connection);
+    if (!c) return;
     // A message box shown while answering runs the event loop: the connection's next messages
     // wait for the answer, which the dispatch under way then takes up.
     if (std::find(dispatching_.begin(), dispatching_.end(), connection) != dispatching_.end()) return;
+    if (!c->admitted) {
+        // Nothing but the handshake comes before it is authenticated.
+        if (!dbus_connection_get_is_authenticated(connection) || !admit(*c)) return;
+    }
     dispatching_.push_back(connection);
-    while (dbus_connection_dispatch(connection) == DBUS_DISPATCH_DATA_REMAINS) {}
+    while (dbus_connection_get_dispatch_status(connection) == DBUS_DISPATCH_DATA_REMAINS) {
+        c = client(connection);
+        if (!c) break;
+        if (backlogged(*c)) {
+            c->held = true;
+            if (!heldTimer_->isActive()) heldTimer_->start();
+            break;
+        }
+        dbus_connection_dispatch(connection);
+    }
     std::erase(dispatching_, connection);
 }
 
-DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {
+DBusMessage* PeerServer::answer(Client& client, DBusMessage* call) {
+    DBusConnection* connection = client.connection;
     const char* path = dbus_message_get_path(call);
     const char* interface = dbus_message_get_interface(call);
     const std::string_view member = dbus_message_get_member(call);
@@ -259,13 +356,18 @@ DBusMessage* PeerServer::answer(DBusConnection* connection, DBusMessage* call) {
         QString error;
         const QByteArray rows = rowsFor(state_, args[0].toString(), error);
         if (!error.isEmpty()) return dbus_message_new_error(call, bus::kQueryStopped.toUtf8().constData(), error.toUtf8().constData());
+        client.unreadBytes += rows.size();
+        ++client.unreadReplies;
+        // Without a file to pass (descriptors may run short), the rows go in the message itself.
         if (dbus_connection_can_send_type(connection, DBUS_TYPE_UNIX_FD))
-            if (const QDBusUnixFileDescriptor file = rowsFile(rows); file.isValid()) return replyWith(call, {QVariant::fromValue(file)});
+            if (const QDBusUnixFileDescriptor file = rowsFile(rows); file.isValid())
+                if (DBusMessage* reply = packed(call, {QVariant::fromValue(file)})) return reply;
         return replyWith(call, {rows});
     }
     Library* library = path ? libraries_.value(QString::fromUtf8(path)) : nullptr;
     const Member* m = findMember(member);
     if (!library || !m || (interface && !named(interface, bus::kLibraryInterface))) return nullptr;
     if (signature != m->in || !peerwire::arguments(call, args)) return invalid();
+    ++client.unreadReplies;
     return replyWith(call, m->run(*library, args));
 }

@@ -1,11 +1,13 @@
 // quenvault: the dictionary server. Started by the bus when a client first asks for one of its
 // objects; loads the dictionary, then takes its name and serves until the last object is gone.
+#include "CloseQuestion.h"
 #include "FactoryObject.h"
 #include "LibraryBusObject.h"
 #include "ObjectRegistry.h"
 #include "PeerServer.h"
 #include "ServerBusObject.h"
 #include "ServerState.h"
+#include "StandInPerson.h"
 #include "StatusWindowLink.h"
 #include "common/BusyTick.h"
 #include "common/widgets/WidgetMessagePresenter.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <malloc.h>
+#include <optional>
 
 namespace {
 constexpr int kIdleExitMs = 30'000;
@@ -26,6 +29,8 @@ constexpr int kLeaveGraceMs = 500;
 }
 
 int main(int argc, char** argv) {
+    // Every client's connection takes a descriptor: the server may have all it is allowed.
+    raiseDescriptorLimit();
     // Reading the word libraries is most of a start: it begins before anything else is set up,
     // in the folder the system says this program is in (the start reads them again should the
     // application name another).
@@ -51,6 +56,10 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         common::setMessagePresenter(&boxes);
     }
+    std::optional<StandInPerson> standIn = StandInPerson::fromScript(qgetenv("QUENVAULT_STAND_IN"));
+    if (standIn) common::setMessagePresenter(&*standIn);
+    CloseQuestion closing(desktop || standIn);
+    QObject::connect(&closing, &CloseQuestion::closeConfirmed, &app, &QCoreApplication::quit);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "quenvault: no session bus\n");
@@ -70,13 +79,16 @@ int main(int argc, char** argv) {
     bus.registerObject(ServerBusObject::EnglishPath, english.get(), QDBusConnection::ExportAdaptors);
     bus.registerObject(ServerBusObject::ChinesePath, chinese.get(), QDBusConnection::ExportAdaptors);
 
-    PeerServer peers(state);
+    PeerServer::Limits peerLimits;
+    // Tests shorten the time a connection has to say who it is.
+    if (const int ms = qEnvironmentVariableIntValue("QUENVAULT_PEER_AUTH_MS"); ms > 0) peerLimits.authTimeoutMs = ms;
+    PeerServer peers(state, peerLimits);
     peers.share(ServerBusObject::EnglishPath, *english);
     peers.share(ServerBusObject::ChinesePath, *chinese);
     ObjectRegistry registry(bus);
     FactoryObject factory(registry, [&](const QString& className, const QString& owner) -> std::unique_ptr<QObject> {
         if (className == QLatin1String("clsServer"))
-            return std::make_unique<ServerBusObject>(state, status, peers, bus, owner);
+            return std::make_unique<ServerBusObject>(state, status, peers, closing, bus, owner);
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);
@@ -104,12 +116,15 @@ int main(int argc, char** argv) {
     const int idleMs = qEnvironmentVariableIntValue("QUENVAULT_IDLE_EXIT_MS");
     idle.start(idleMs > 0 ? idleMs : kIdleExitMs);
 
-    // Tests of clients that lose their server set this: the server dies at that busy tick of
-    // serving, a chosen moment instead of a timed one.
+    // Tests of clients that lose their server set these: the server dies, or stops answering,
+    // at that busy tick of serving, a chosen moment instead of a timed one.
     const int killAtTick = qEnvironmentVariableIntValue("QUENVAULT_KILL_AT_TICK");
+    const int stopAtTick = qEnvironmentVariableIntValue("QUENVAULT_STOP_AT_TICK");
     int ticks = 0;
-    common::setBusyTickHook([&status, &ticks, killAtTick](int) {
-        if (killAtTick > 0 && ++ticks == killAtTick) ::raise(SIGKILL);
+    common::setBusyTickHook([&status, &ticks, killAtTick, stopAtTick](int) {
+        ++ticks;
+        if (ticks == killAtTick) ::raise(SIGKILL);
+        if (ticks == stopAtTick) ::raise(SIGSTOP);
         status.busyTick();
     });
     const int rc = app.exec();

@@ -117,7 +117,9 @@ public:
     int LoadData(const QString& f, QString& e) override { return withError(QStringLiteral("LoadData"), {f}, e); }
     int Save(const QString& f) override { return one<int>(QStringLiteral("Save"), {f}); }
     QList<qint32> ChangeToFixID(const QList<qint32>& c, bool g) override {
-        return one<QList<qint32>>(QStringLiteral("ChangeToFixID"), {QVariant::fromValue(c), g});
+        return inBatches(c, [&](const QList<qint32>& part) {
+            return one<QList<qint32>>(QStringLiteral("ChangeToFixID"), {QVariant::fromValue(part), g});
+        });
     }
     std::optional<QList<qint32>> Find(const QString& v, int t, int m, bool g) override {
         const auto r = ask(QStringLiteral("Find"), {v, t, m, g});
@@ -136,13 +138,19 @@ public:
     QString getValueByFixid(qint32 id) override { return one<QString>(QStringLiteral("getValueByFixid"), {id}); }
     qint32 FindWordExpand(const QString& w) override { return one<qint32>(QStringLiteral("FindWordExpand"), {w}); }
     QStringList getValuesByFixid(const QList<qint32>& ids) override {
-        return one<QStringList>(QStringLiteral("getValuesByFixid"), {QVariant::fromValue(ids)}, QStringList(ids.size(), QString()));
+        return inBatches(ids, [&](const QList<qint32>& part) {
+            return one<QStringList>(QStringLiteral("getValuesByFixid"), {QVariant::fromValue(part)}, QStringList(part.size(), QString()));
+        });
     }
     QList<qint32> FindForFullMatchAll(const QStringList& v) override {
-        return one<QList<qint32>>(QStringLiteral("FindForFullMatchAll"), {v}, QList<qint32>(v.size(), 0));
+        return inBatches(v, [&](const QStringList& part) {
+            return one<QList<qint32>>(QStringLiteral("FindForFullMatchAll"), {part}, QList<qint32>(part.size(), 0));
+        });
     }
     QList<qint32> FindWordExpandAll(const QStringList& w) override {
-        return one<QList<qint32>>(QStringLiteral("FindWordExpandAll"), {w}, QList<qint32>(w.size(), 0));
+        return inBatches(w, [&](const QStringList& part) {
+            return one<QList<qint32>>(QStringLiteral("FindWordExpandAll"), {part}, QList<qint32>(part.size(), 0));
+        });
     }
 
 private:
@@ -154,6 +162,14 @@ private:
     T one(const QString& member, const QVariantList& args, T fallback = T()) {
         const auto r = ask(member, args);
         return r && !r->isEmpty() ? qdbus_cast<T>(r->first()) : fallback;
+    }
+    // The answers to `call` for each part of `list` the server takes in one call, joined.
+    template <class List, class Call>
+    static auto inBatches(const List& list, Call call) -> decltype(call(list)) {
+        if (list.size() <= bus::kMaxBatch) return call(list);
+        decltype(call(list)) all;
+        for (qsizetype at = 0; at < list.size(); at += bus::kMaxBatch) all += call(list.mid(at, bus::kMaxBatch));
+        return all;
     }
     int withError(const QString& member, const QVariantList& args, QString& error) {
         const auto r = ask(member, args);

@@ -13,6 +13,9 @@ namespace bus {
 inline const QString kDictionaryService = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO");
 constexpr int kStartTimeoutMs = 60'000;  // activation: the server loads the whole dictionary first
 constexpr int kCallTimeoutMs = 15'000;
+// The most values a list argument may carry in one call: a call is served while every other
+// client waits, so a longer list goes in several calls.
+constexpr qsizetype kMaxBatch = 65'536;
 // The error of a client query that the server stopped at its time or size limit.
 inline const QString kQueryStopped = QStringLiteral("org.tarnlow.RIZEVIDIVAZOZIDIZO.Error.QueryStopped");
 // What the server's private connection offers (see clsServer.PeerAddress): the shared

@@ -2,6 +2,7 @@
 
 #include "CallerCheck.h"
 #include "clsOrvoWordLibrary_adaptor.h"
+#include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/InProcessServer.h"
 
 LibraryBusObject::LibraryBusObject(clsOrvoWordLibrary& engine, std::shared_ptr<LibraryObject> library,
@@ -29,6 +30,12 @@ auto LibraryBusObject::owned(Member member) -> decltype(member()) {
     if (!owner_.isEmpty() && calledFromDBus() && !callerOwns(message(), connection(), owner_))
         return decltype(member())();
     return member();
+}
+
+bool LibraryBusObject::withinBatch(qsizetype count) {
+    if (count <= bus::kMaxBatch) return true;
+    if (calledFromDBus()) sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("too many values in one call"));
+    return false;
 }
 
 bool LibraryBusObject::refuseWrite(const QString& spFileName, QString& spError) const {
@@ -59,7 +66,9 @@ int LibraryBusObject::Save(const QString& f) {
     });
 }
 
-QList<int> LibraryBusObject::ChangeToFixID(const QList<int>& c, bool g) { return owned([&] { return lib_->ChangeToFixID(c, g); }); }
+QList<int> LibraryBusObject::ChangeToFixID(const QList<int>& c, bool g) {
+    return withinBatch(c.size()) ? owned([&] { return lib_->ChangeToFixID(c, g); }) : QList<int>();
+}
 
 QList<int> LibraryBusObject::Find(const QString& v, int t, int m, bool g, bool& found) {
     return owned([&] {
@@ -79,6 +88,12 @@ int LibraryBusObject::RightChieldID(int i) { return owned([&] { return lib_->Rig
 QString LibraryBusObject::TreeNodeValue(int i) { return owned([&] { return lib_->TreeNodeValue(i); }); }
 QString LibraryBusObject::getValueByFixid(int id) { return owned([&] { return lib_->getValueByFixid(id); }); }
 int LibraryBusObject::FindWordExpand(const QString& w) { return owned([&] { return lib_->FindWordExpand(w); }); }
-QStringList LibraryBusObject::getValuesByFixid(const QList<int>& ids) { return owned([&] { return lib_->getValuesByFixid(ids); }); }
-QList<int> LibraryBusObject::FindForFullMatchAll(const QStringList& v) { return owned([&] { return lib_->FindForFullMatchAll(v); }); }
-QList<int> LibraryBusObject::FindWordExpandAll(const QStringList& w) { return owned([&] { return lib_->FindWordExpandAll(w); }); }
+QStringList LibraryBusObject::getValuesByFixid(const QList<int>& ids) {
+    return withinBatch(ids.size()) ? owned([&] { return lib_->getValuesByFixid(ids); }) : QStringList();
+}
+QList<int> LibraryBusObject::FindForFullMatchAll(const QStringList& v) {
+    return withinBatch(v.size()) ? owned([&] { return lib_->FindForFullMatchAll(v); }) : QList<int>();
+}
+QList<int> LibraryBusObject::FindWordExpandAll(const QStringList& w) {
+    return withinBatch(w.size()) ? owned([&] { return lib_->FindWordExpandAll(w); }) : QList<int>();
+}

@@ -53,6 +53,9 @@ private:
     LibraryBusObject(clsOrvoWordLibrary& engine, std::shared_ptr<LibraryObject> library, const QString& owner,
                      ServedFiles served);
     bool refuseWrite(const QString& spFileName, QString& spError) const;
+    // Whether a list of `count` values is within what one call may carry; answers the call
+    // with an error otherwise.
+    bool withinBatch(qsizetype count);
     // Runs `member` for the owner (anyone, for a shared library); others get an error reply.
     template <class Member>
     auto owned(Member member) -> decltype(member());

@@ -34,6 +34,10 @@ struct Member {
     Args (*run)(Library&, const Args&);
 };
 QList<int> ints(const QVariant& v) { return v.value<QList<int>>(); }
+qsizetype listLength(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<QList<int>>()) return ints(v).size();
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().size() : 0;
+}
 QVariant intsValue(const QList<int>& list) { return QVariant::fromValue(list); }
 
 constexpr Member kMembers[] = {
@@ -329,18 +333,19 @@ void PeerServer::dispatch(DBusConnection* connection) {
         // Nothing but the handshake comes before it is authenticated.
         if (!dbus_connection_get_is_authenticated(connection) || !admit(*c)) return;
     }
-    dispatching_.push_back(connection);
-    while (dbus_connection_get_dispatch_status(connection) == DBUS_DISPATCH_DATA_REMAINS) {
-        c = client(connection);
-        if (!c) break;
-        if (backlogged(*c)) {
-            c->held = true;
-            if (!heldTimer_->isActive()) heldTimer_->start();
-            break;
-        }
-        dbus_connection_dispatch(connection);
+    if (dbus_connection_get_dispatch_status(connection) != DBUS_DISPATCH_DATA_REMAINS) return;
+    if (backlogged(*c)) {
+        c->held = true;
+        if (!heldTimer_->isActive()) heldTimer_->start();
+        return;
     }
+    // One call per turn: the other clients' calls come in between, so many calls sent at
+    // once by one client do not make the others wait for all of them.
+    dispatching_.push_back(connection);
+    dbus_connection_dispatch(connection);
     std::erase(dispatching_, connection);
+    if (client(connection) && dbus_connection_get_dispatch_status(connection) == DBUS_DISPATCH_DATA_REMAINS)
+        QMetaObject::invokeMethod(this, [this, connection] { dispatch(connection); }, Qt::QueuedConnection);
 }
 
 DBusMessage* PeerServer::answer(Client& client, DBusMessage* call) {
@@ -368,6 +373,8 @@ DBusMessage* PeerServer::answer(Client& client, DBusMessage* call) {
     const Member* m = findMember(member);
     if (!library || !m || (interface && !named(interface, bus::kLibraryInterface))) return nullptr;
     if (signature != m->in || !peerwire::arguments(call, args)) return invalid();
+    if (std::any_of(args.begin(), args.end(), [](const QVariant& v) { return listLength(v) > bus::kMaxBatch; }))
+        return dbus_message_new_error(call, DBUS_ERROR_LIMITS_EXCEEDED, "too many values in one call");
     ++client.unreadReplies;
     return replyWith(call, m->run(*library, args));
 }

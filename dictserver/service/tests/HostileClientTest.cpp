@@ -226,4 +226,62 @@ TEST(UnreadAnswers, AClientThatDoesNotReadIsHeldAndOthersAreServed) {
     dbus_connection_unref(greedy);
 }
 
+// Calls that would hold the server for everyone: a list too long for one call is refused (a
+// client of ours sends it in parts), and a burst of slow queries on one connection is served
+// one query at a time between the other clients' calls.
+TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
+    app();
+    ServerFolder folder;
+    PrivateBus bus({folder.services()});
+    ASSERT_TRUE(bus.isUp());
+    const QString address = peerAddress(bus);
+    QString error;
+    auto honest = BusServer::create(bus.connect(QStringLiteral("honest")), error, 10'000);
+    ASSERT_TRUE(honest) << error.toStdString();
+    auto english = honest->getEnglishLib();
+    const qint32 dog = english->FindForFullMatch(QStringLiteral("dog"), false);
+    ASSERT_GT(dog, 0);
+
+    auto raw = PeerConnection::open(address, 2'000);
+    ASSERT_TRUE(raw);
+    QString errorName;
+    EXPECT_FALSE(raw->call(QStringLiteral("/EnglishLib"), QString::fromLatin1(bus::kLibraryInterface), QStringLiteral("getValuesByFixid"),
+                           {QVariant::fromValue(QList<int>(bus::kMaxBatch + 1, dog))}, 5'000, errorName));
+    EXPECT_EQ(errorName, QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+    QList<qint32> ids(2 * bus::kMaxBatch + 5, 0);
+    ids.last() = dog;
+    ids[bus::kMaxBatch] = dog;
+    const QStringList values = english->getValuesByFixid(ids);
+    ASSERT_EQ(values.size(), ids.size());
+    EXPECT_EQ(values.last(), QStringLiteral("dog"));
+    EXPECT_EQ(values[bus::kMaxBatch], QStringLiteral("dog"));
+    EXPECT_FALSE(honest->lost());
+
+    // A query that takes a while, timed alone first.
+    const char* slow = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 500000) SELECT count(*) FROM c";
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_NE(honest->mapData().GetData(QString::fromLatin1(slow)), nullptr);
+    const qint64 one = clock.elapsed();
+    DBusError dbusError;
+    dbus_error_init(&dbusError);
+    DBusConnection* burst = dbus_connection_open_private(address.toUtf8().constData(), &dbusError);
+    ASSERT_NE(burst, nullptr);
+    dbus_connection_set_exit_on_disconnect(burst, false);
+    constexpr int kBurst = 6;
+    for (int i = 0; i < kBurst; ++i) {
+        DBusMessage* m = dbus_message_new_method_call(nullptr, "/rows", kRowsInterface, "GetData");
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &slow, DBUS_TYPE_INVALID);
+        dbus_connection_send(burst, m, nullptr);
+        dbus_message_unref(m);
+    }
+    dbus_connection_flush(burst);
+    QThread::msleep(50);
+    clock.restart();
+    EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
+    EXPECT_LT(clock.elapsed(), 3 * one + 200) << "one query takes " << one << " ms";
+    dbus_connection_close(burst);
+    dbus_connection_unref(burst);
+}
+
 }  // namespace

@@ -7,6 +7,10 @@
 #include "dictserver/service/tests/ServerFolder.h"
 #include "reader/core/clsDocument.h"
 
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <csignal>
+
 TEST_F(HeadlessFixture, NewDocumentOverThePrivateBus) {
     ServerFolder server;
     PrivateBus bus({server.services()});
@@ -48,5 +52,39 @@ TEST_F(HeadlessFixture, ALostServerFailsTheCommandAndKeepsTheDocument) {
         ASSERT_TRUE(good.open(QIODevice::ReadOnly));
         EXPECT_EQ(good.readAll(), before) << "tick " << tick;
         good.close();
+    }
+}
+
+// The server stops answering (it is frozen at its Nth busy tick) during the connection, the
+// matching or the meanings: each wait ends in its time, the command fails with the message
+// and the good document stays.
+TEST_F(HeadlessFixture, AServerThatStopsAnsweringFailsTheCommandInTimeAndKeepsTheDocument) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 0);
+    QFile good(path("b.QDW"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray before = good.readAll();
+    good.close();
+    for (int tick : {1, 3, 6}) {
+        ServerFolder server({QStringLiteral("QUENVAULT_STOP_AT_TICK=%1").arg(tick)});
+        PrivateBus bus({server.services()});
+        ASSERT_TRUE(bus.isUp());
+        QDBusConnection connection = bus.connect(QStringLiteral("tarnlow"));
+        common::RecordingPresenter messages;
+        QTextStream out(&shown_);
+        HeadlessReader reader([connection](QString& error) -> std::unique_ptr<ServerObject> {
+            return BusServer::create(connection, error, 500);
+        }, out, dir_.path());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(reader.run({"new", path("story.txt"), path("b.QDW"), "--fill-all"}), 1) << "tick " << tick;
+        EXPECT_LT(clock.elapsed(), 5'000) << "tick " << tick;
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart.")))
+            << "tick " << tick;
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        EXPECT_EQ(good.readAll(), before) << "tick " << tick;
+        good.close();
+        // A frozen server outlives its bus: it is ended here.
+        const uint pid = bus.connect(QStringLiteral("probe")).interface()->servicePid(bus::kDictionaryService).value();
+        if (pid > 0) ::kill(pid_t(pid), SIGKILL);
     }
 }

@@ -267,6 +267,8 @@ void PeerServer::accept(DBusConnection* connection) {
     const quint64 serial = ++nextSerial_;
     clients_.push_back({connection, serial});
     dbus_connection_set_exit_on_disconnect(connection, false);
+    dbus_connection_set_max_message_size(connection, limits_.messageBytes);
+    dbus_connection_set_max_received_size(connection, limits_.messageBytes);
     dbus_connection_set_watch_functions(connection, Loop::addWatch, Loop::removeWatch, Loop::toggleWatch,
                                         new Loop::Context{this, connection}, Loop::freeContext);
     dbus_connection_set_timeout_functions(connection, Loop::addTimeout, Loop::removeTimeout, Loop::toggleTimeout,

@@ -30,6 +30,7 @@ public:
         int reservedDescriptors = 64;     // of the process's limit, kept for everything else
         qint64 unreadBytes = 64 << 20;    // answers one client has not read yet
         int unreadReplies = 16;
+        long messageBytes = 16 << 20;     // one call, and the calls read but not yet answered
     };
     explicit PeerServer(ServerState& state, const Limits& limits);
     ~PeerServer() override;

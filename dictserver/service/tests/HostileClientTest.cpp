@@ -257,18 +257,14 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     EXPECT_EQ(values[bus::kMaxBatch], QStringLiteral("dog"));
     EXPECT_FALSE(honest->lost());
 
-    // A query that takes a while, timed alone first.
-    const char* slow = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 500000) SELECT count(*) FROM c";
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_NE(honest->mapData().GetData(QString::fromLatin1(slow)), nullptr);
-    const qint64 one = clock.elapsed();
+    // A burst of queries that take a while: the honest lookup is answered before most of them.
+    const char* slow = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 200000) SELECT count(*) FROM c";
     DBusError dbusError;
     dbus_error_init(&dbusError);
     DBusConnection* burst = dbus_connection_open_private(address.toUtf8().constData(), &dbusError);
     ASSERT_NE(burst, nullptr);
     dbus_connection_set_exit_on_disconnect(burst, false);
-    constexpr int kBurst = 6;
+    constexpr int kBurst = 12;
     for (int i = 0; i < kBurst; ++i) {
         DBusMessage* m = dbus_message_new_method_call(nullptr, "/rows", kRowsInterface, "GetData");
         dbus_message_append_args(m, DBUS_TYPE_STRING, &slow, DBUS_TYPE_INVALID);
@@ -277,9 +273,17 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     }
     dbus_connection_flush(burst);
     QThread::msleep(50);
-    clock.restart();
     EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
-    EXPECT_LT(clock.elapsed(), 3 * one + 200) << "one query takes " << one << " ms";
+    int answeredBefore = 0;
+    for (int quiet = 0; quiet < 3; ++quiet) {
+        dbus_connection_read_write(burst, 0);
+        while (DBusMessage* m = dbus_connection_pop_message(burst)) {
+            ++answeredBefore;
+            quiet = 0;
+            dbus_message_unref(m);
+        }
+    }
+    EXPECT_LE(answeredBefore, kBurst / 4) << "of the burst answered before the honest lookup";
     dbus_connection_close(burst);
     dbus_connection_unref(burst);
 }

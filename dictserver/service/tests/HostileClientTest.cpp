@@ -274,12 +274,12 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     dbus_connection_flush(burst);
     QThread::msleep(50);
     EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
+    // Only what had arrived by then: a few reads without waiting, never a wait for more.
     int answeredBefore = 0;
-    for (int quiet = 0; quiet < 3; ++quiet) {
+    for (int pass = 0; pass < 3; ++pass) {
         dbus_connection_read_write(burst, 0);
         while (DBusMessage* m = dbus_connection_pop_message(burst)) {
             ++answeredBefore;
-            quiet = 0;
             dbus_message_unref(m);
         }
     }

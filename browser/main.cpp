@@ -1,6 +1,7 @@
 // quenscope: the dictionary browser.
 #include "browser/BrowserSettings.h"
 #include "browser/Quenscope.h"
+#include "common/QtChinese.h"
 #include "common/widgets/WidgetMessagePresenter.h"
 #include "shared/fonts/PhoneticFont.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::installQtChinese(app);
     QApplication::setApplicationName(QStringLiteral("quenscope"));
     const QString folder = QApplication::applicationDirPath();
     phoneticfont::load(folder);

@@ -1,6 +1,7 @@
 // hubwarden: the dictionary server's status window, served on the session bus as
 // "org.tarnlow.Hubwarden". Started by bus activation or by the user; ends on "Exit" or when
 // its bus goes away.
+#include "common/QtChinese.h"
 #include "common/widgets/WidgetMessagePresenter.h"
 #include "funcserver/ObjectFactory.h"
 #include "funcserver/StatusWindow.h"
@@ -29,6 +30,7 @@ bool hasDisplay() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::installQtChinese(app);
     QApplication::setApplicationName(QStringLiteral("hubwarden"));
     QApplication::setApplicationDisplayName(QStringLiteral("Hubwarden"));
     QApplication::setApplicationVersion(QStringLiteral(HUBWARDEN_VERSION));

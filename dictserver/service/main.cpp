@@ -10,6 +10,7 @@
 #include "StandInPerson.h"
 #include "StatusWindowLink.h"
 #include "common/BusyTick.h"
+#include "common/QtChinese.h"
 #include "common/widgets/WidgetMessagePresenter.h"
 #include "dictserver/interface/BusServer.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     common::WidgetMessagePresenter boxes;
     if (desktop) {
         QApplication::setQuitOnLastWindowClosed(false);
+        common::installQtChinese(app);
         common::setMessagePresenter(&boxes);
     }
     std::optional<StandInPerson> standIn = StandInPerson::fromScript(qgetenv("QUENVAULT_STAND_IN"));

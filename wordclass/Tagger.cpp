@@ -99,9 +99,8 @@ bool numbersAPart(const QString& previous) {
     return p == u"chapter" || p == u"book" || p == u"part" || p == u"volume";
 }
 
-// Where each sentence of a token stream starts and ends: at ".", "!", "?" (not after a title)
-// and at a blank line. Spaces, line ends, quotation marks and brackets stand outside every
-// sentence. Each sentence is the indexes of its tokens.
+}  // namespace
+
 std::vector<std::vector<qsizetype>> sentencesOf(const QStringList& tokens) {
     std::vector<std::vector<qsizetype>> sentences(1);
     int lineEnds = 0;
@@ -127,8 +126,6 @@ std::vector<std::vector<qsizetype>> sentencesOf(const QStringList& tokens) {
     if (sentences.back().empty()) sentences.pop_back();
     return sentences;
 }
-
-}  // namespace
 
 struct Tagger::Item {
     qsizetype token;

@@ -17,6 +17,11 @@
 
 namespace wordclass {
 
+// Where each sentence of a token stream (as the reader cuts a text) starts and ends: at ".",
+// "!", "?" (not after a title: "Mr. Bennet") and at a blank line. Spaces, line ends, quotation
+// marks and brackets stand outside every sentence. Each sentence is the indexes of its tokens.
+std::vector<std::vector<qsizetype>> sentencesOf(const QStringList& tokens);
+
 class Tagger {
 public:
     Tagger();

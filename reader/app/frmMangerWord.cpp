@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "common/TextRules.h"
 #include "reader/client/clsWordCollection.h"
+#include "reader/core/WordDeck.h"
 #include "reader/core/clsDocument.h"
 #include "reader/view/DictionaryQueryDialog.h"
 #include "reader/view/Twips.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -154,7 +157,10 @@ frmMangerWord::frmMangerWord(clsDocument& document, clsStatePool& pool, QWidget*
     layout->addLayout(body, 1);
     layout->addWidget(statusBar);
 
-    connect(treeEnglish_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { wordSelected(node); });
+    // The current word, reached by mouse or keys, is the one whose meanings show and that the
+    // commands act on.
+    connect(treeEnglish_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { wordSelected(node); });
     resize(760, 520);
 }
 
@@ -163,17 +169,24 @@ frmMangerWord::~frmMangerWord() { pool_.RemoveState(statusDisplay_.get()); }
 void frmMangerWord::buildToolBar() {
     Toolbar1_->setOrientation(Qt::Vertical);
     Toolbar1_->setIconSize(QSize(24, 24));
-    const auto add = [this](const char* key, WordPicture picture, const char* tip) {
-        QAction* a = Toolbar1_->addAction(wordPicture(picture), QString::fromUtf8(tip));
+    // A picture alone says nothing to a learner who has not yet rested the pointer on it.
+    Toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto add = [this](const char* key, WordPicture picture, const char* label, const char* tip) {
+        QAction* a = Toolbar1_->addAction(wordPicture(picture), QString::fromUtf8(label));
+        a->setToolTip(QString::fromUtf8(tip));
         a->setObjectName(QString::fromLatin1(key));
         return a;
     };
-    connect(add("loadallenglishword", WordPicture::LoadWords, "读取全文英文单词列表"), &QAction::triggered, this,
+    connect(add("loadallenglishword", WordPicture::LoadWords, "重读单词", "读取全文英文单词列表"), &QAction::triggered, this,
             &frmMangerWord::loadAllEnglishWords);
-    connect(add("autoprocess", WordPicture::AutoMatch, "自动匹配所有的未匹配中文解释的英文原文单词"), &QAction::triggered,
-            this, &frmMangerWord::autoProcess);
+    connect(add("autoprocess", WordPicture::AutoMatch, "自动匹配", "自动匹配所有的未匹配中文解释的英文原文单词"),
+            &QAction::triggered, this, &frmMangerWord::autoProcess);
     Toolbar1_->addSeparator()->setObjectName(QStringLiteral("sp1"));
-    connect(add("mydict", WordPicture::Dictionary, "词典"), &QAction::triggered, this, &frmMangerWord::editWithDictionary);
+    connect(add("mydict", WordPicture::Dictionary, "词典", "词典"), &QAction::triggered, this,
+            &frmMangerWord::editWithDictionary);
+    connect(add("exportwords", WordPicture::ExportCards, "导出词卡",
+                "把学过的单词 (选过的或自己加的中文解释) 导出为词卡: Anki 的制表符文件或 Parley 的 .kvtml 文件"),
+            &QAction::triggered, this, &frmMangerWord::exportWords);
 }
 
 QAction* frmMangerWord::action(const QString& key) const {
@@ -206,6 +219,7 @@ QTreeWidgetItem* frmMangerWord::wordNode(qint32 row) const {
 void frmMangerWord::loadAllEnglishWords() {
     setWorking(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    root_ = nullptr;
     treeEnglish_->clear();
     const auto& english = document_.tables().english;
     const qint32 count = document_.thisEnglishCount();
@@ -233,7 +247,11 @@ void frmMangerWord::loadAllEnglishWords() {
 }
 
 void frmMangerWord::wordSelected(QTreeWidgetItem* node) {
-    if (!node || node->parent() != root_) return;
+    if (!node || !root_ || node->parent() != root_) {
+        // The root or the count: no word, so no meanings that a command could take for its own.
+        fillMeanings(0);
+        return;
+    }
     const qint32 row = node->data(0, rowRole).toInt();
     fillMeanings(row);
     status(QStringLiteral("英文单词:") + node->text(0) + QStringLiteral("  当前第 ") + QString::number(row) +
@@ -243,7 +261,10 @@ void frmMangerWord::wordSelected(QTreeWidgetItem* node) {
 void frmMangerWord::fillMeanings(qint32 englishRow) {
     ListChinese_->clear();
     const auto& english = document_.tables().english;
-    if (englishRow < 1 || englishRow >= qint32(english.size())) return;
+    if (englishRow < 1 || englishRow >= qint32(english.size())) {
+        ListChinese_->headerItem()->setText(0, QStringLiteral("中文:总数=0"));
+        return;
+    }
     const auto& map = english[size_t(englishRow)].map;
     QList<QTreeWidgetItem*> items;
     for (int i = 1; i <= map[0]; ++i) {
@@ -360,23 +381,71 @@ void frmMangerWord::requestStop() {
 void frmMangerWord::findWord() {
     const QString wanted = common::lowerCase(common::trimSpaces(search_->text()));
     if (!root_ || wanted.isEmpty()) return;
-    // From the node after the current one, round to the start: the next word that begins so.
     const int count = root_->childCount();
     QTreeWidgetItem* current = treeEnglish_->currentItem();
+    const auto word = [](const QTreeWidgetItem* node) { return common::lowerCase(node->text(0)); };
+    QTreeWidgetItem* found = nullptr;
+    // A new search lands on the word itself ("chief", not "chiefly") ...
+    if (!current || current->parent() != root_ || !word(current).startsWith(wanted))
+        for (int k = 0; k < count && !found; ++k)
+            if (word(root_->child(k)) == wanted) found = root_->child(k);
+    // ... and the next Enter on the next word that begins so, from the current one round to the start.
     const int start = current && current->parent() == root_ ? root_->indexOfChild(current) + 1 : 0;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count && !found; ++k) {
         QTreeWidgetItem* node = root_->child((start + k) % count);
-        if (!common::lowerCase(node->text(0)).startsWith(wanted)) continue;
-        treeEnglish_->setCurrentItem(node);
-        treeEnglish_->scrollToItem(node);
-        wordSelected(node);
+        if (word(node).startsWith(wanted)) found = node;
+    }
+    if (!found) {
+        status(QStringLiteral("没有以 ") + search_->text().trimmed() + QStringLiteral(" 开头的单词"));
         return;
     }
+    treeEnglish_->setCurrentItem(found);
+    treeEnglish_->scrollToItem(found);
+}
+
+void frmMangerWord::exportWords() {
+    QFileDialog dialog(this, QStringLiteral("导出词卡"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString cards = QStringLiteral("Anki 词卡, 制表符分隔 (*.txt *.tsv)"), parley = QStringLiteral("Parley 词汇 (*.kvtml)");
+    dialog.setNameFilters({cards, parley});
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, parley](const QString& filter) {
+        dialog.setDefaultSuffix(filter == parley ? QStringLiteral("kvtml") : QStringLiteral("txt"));
+    });
+    if (!document_.sQDWFileName.isEmpty()) {
+        const QFileInfo file(document_.sQDWFileName);
+        dialog.selectFile(file.absolutePath() + u'/' + file.completeBaseName() + QStringLiteral(".txt"));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    exportWordsTo(dialog.selectedFiles().constFirst());
+}
+
+bool frmMangerWord::exportWordsTo(const QString& path) {
+    const WordDeck deck = WordDeck::of(document_);
+    if (deck.cards().empty()) {
+        common::showMessage(QStringLiteral("还没有学过的单词可以导出: 请先在单词卡上选择中文解释, 或者加上自己的解释."));
+        return false;
+    }
+    const QString title = document_.sQDWFileName.isEmpty() ? QStringLiteral("当前文档")
+                                                          : QFileInfo(document_.sQDWFileName).completeBaseName();
+    QString error;
+    if (!deck.save(path, title, error)) {
+        common::showMessage(QStringLiteral("词卡保存失败: ") + path + u'\n' + error, common::MsgIcon::Exclamation);
+        return false;
+    }
+    status(QStringLiteral("已导出 %1 个单词: %2").arg(deck.cards().size()).arg(path));
+    return true;
 }
 
 void frmMangerWord::done(int result) {
     if (!idle_) return;  // the automatic pass is running
     QDialog::done(result);
+}
+
+void frmMangerWord::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The list is there when the window opens; the load command reads it again.
+    if (!root_ && !event->spontaneous()) loadAllEnglishWords();
 }
 
 void frmMangerWord::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,10 @@
 #pragma once
 // "单词管理": the whole document's vocabulary at once. A tree of its distinct English words
-// (matched or not), the meanings the document holds for the chosen word, the dictionary
-// dialog to replace them, and an automatic pass that fetches dictionary meanings for every
-// unmatched word, saving the document every 50 matches.
+// (matched or not), read when the window opens; the meanings the document holds for the
+// current word (the one the mouse or the keyboard went to, which the commands act on); the
+// dictionary dialog to replace them; an automatic pass that fetches dictionary meanings for
+// every unmatched word, saving the document every 50 matches; and the learner's words written
+// out as flashcards.
 #include <QDialog>
 #include <memory>
 
@@ -28,10 +30,15 @@ public:
     frmMangerWord(clsDocument& document, clsStatePool& pool, QWidget* parent = nullptr);
     ~frmMangerWord() override;
 
-    // The tool bar's commands ("loadallenglishword", "autoprocess", "mydict").
+    // The tool bar's commands ("loadallenglishword", "autoprocess", "mydict", "exportwords").
     void loadAllEnglishWords();
     void autoProcess();
     void editWithDictionary();
+    // Asks where, then exportWordsTo().
+    void exportWords();
+    // Writes the learner's words to `path` as flashcards (the name's extension chooses the
+    // format) and says how it went; false when nothing was written.
+    bool exportWordsTo(const QString& path);
     // The stop button: asks, then stops the pass at its next intermediate save.
     void requestStop();
 
@@ -39,6 +46,7 @@ public:
     QAction* action(const QString& key) const;
     QTreeWidget* treeEnglish() const { return treeEnglish_; }
     QTreeWidget* listChinese() const { return ListChinese_; }
+    QLineEdit* searchBox() const { return search_; }
     QGroupBox* frameStop() const { return FrameStop_; }
     QPushButton* cmdStop() const { return cmdStop_; }
     // The word node of English row `row`; nullptr when the tree lacks it.
@@ -49,6 +57,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolBar();

@@ -121,6 +121,15 @@ void draw(QPainter& p, WordPicture which) {
         p.drawPolygon(QPolygonF({{23, 3}, {16, 17}, {21, 17}, {18, 29}, {28, 12}, {23, 12}, {26, 3}}));
         break;
     }
+    case WordPicture::ExportCards:
+        sheet(p, QRectF(3, 9, 16, 12));
+        sheet(p, QRectF(7, 14, 16, 12));
+        p.setPen(QPen(ink, 1.2));
+        lines(p, 10, 20, 18, 2, 4);
+        p.setPen(QPen(green, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QLineF(17, 10, 29, 3));
+        p.drawPolyline(QPolygonF({{23, 3}, {29, 3}, {28, 9}}));
+        break;
     }
 }
 

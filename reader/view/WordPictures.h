@@ -16,6 +16,7 @@ enum class WordPicture {
     Summary,             // a small bar chart
     LoadWords,           // a list
     AutoMatch,           // a tick with a lightning bolt
+    ExportCards,         // two cards with an arrow out
 };
 
 QIcon wordPicture(WordPicture which);

@@ -16,7 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -70,11 +74,20 @@ protected:
 }  // namespace
 
 TEST_F(WordManagement, TheTreeListsEveryWordMatchedOrNotAndShowsAWordsMeanings) {
-    window_.action(QStringLiteral("autoprocess"))->trigger();
-    EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("请先读入所有的单词列表!")});
+    {
+        // A window not yet opened has read no list to match.
+        frmMangerWord unopened(doc_, pool_);
+        unopened.action(QStringLiteral("autoprocess"))->trigger();
+        EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("请先读入所有的单词列表!")});
+        EXPECT_EQ(unopened.treeEnglish()->topLevelItemCount(), 0);
+    }
+    messages_.clear();
 
-    window_.action(QStringLiteral("loadallenglishword"))->trigger();
+    // Opened, the list is there without a command; the command reads it again.
     QTreeWidget* tree = window_.treeEnglish();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 121);
+    window_.action(QStringLiteral("loadallenglishword"))->trigger();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("统计数据:总个数=121"));
     QTreeWidgetItem* root = tree->topLevelItem(1);
@@ -169,4 +182,132 @@ TEST_F(WordManagement, NoToEitherQuestionRunsNothing) {
         EXPECT_FALSE(messages_.texts().contains(QStringLiteral("自动匹配过程完毕.")));
     }
     EXPECT_TRUE(window_.close());
+}
+
+namespace {
+
+QString currentWord(const frmMangerWord& window) {
+    const QTreeWidgetItem* node = window.treeEnglish()->currentItem();
+    return node ? node->text(0) : QString();
+}
+
+QStringList meanings(const frmMangerWord& window) {
+    QStringList texts;
+    for (int i = 0; i < window.listChinese()->topLevelItemCount(); ++i)
+        texts << window.listChinese()->topLevelItem(i)->text(0);
+    return texts;
+}
+
+void activate(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+}  // namespace
+
+// Keys go where a user's go: to the focused widget.
+TEST_F(WordManagement, TheKeyboardsCurrentWordShowsItsMeaningsAndIsTheOneTheDictionaryEdits) {
+    for (const auto& [row, meaning] : {std::pair{2, "词一"}, {3, "词二"}})
+        doc_.AddEnglishMapWordRelation(row, doc_.AddNewChinese(0, QString(), QString::fromUtf8(meaning), true));
+    activate(window_);
+    QTreeWidget* tree = window_.treeEnglish();
+    QTreeWidgetItem* w001 = window_.wordNode(2);
+    tree->scrollToItem(w001);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(w001).center());
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(meanings(window_), QStringList{QStringLiteral("词一")});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(currentWord(window_), QStringLiteral("w002"));
+    EXPECT_EQ(meanings(window_), QStringList{QStringLiteral("词二")});
+    EXPECT_EQ(statusText(), QStringLiteral("英文单词:w002  当前第 3 个"));
+    for (const QSize size : {QSize(1366, 768), QSize(1600, 1000)}) {
+        window_.resize(size);
+        QTest::qWait(20);
+        lookAt(window_, QStringLiteral("frmMangerWord-%1x%2").arg(size.width()).arg(size.height()));
+    }
+    QString edited;
+    whenOpen<DictionaryQueryDialog>([&edited](DictionaryQueryDialog& d) {
+        edited = d.title();
+        d.reject();
+    });
+    window_.action(QStringLiteral("mydict"))->trigger();
+    EXPECT_EQ(edited, QStringLiteral("w002"));
+
+    activate(window_);  // back from the dialog
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(meanings(window_), QStringList{QStringLiteral("词一")});
+    // The document's node is no word: its meanings are none, and the dictionary opens empty.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_TRUE(meanings(window_).isEmpty());
+    EXPECT_EQ(window_.listChinese()->headerItem()->text(0), QStringLiteral("中文:总数=0"));
+}
+
+TEST_F(WordManagement, SearchingFindsTheWordItselfBeforeLongerOnes) {
+    clsDocument doc;
+    QString text = QStringLiteral("chiefly mischief chief chieftain chiefs.");
+    doc.ProcessFiletoWord(text);
+    frmMangerWord window(doc, pool_);
+    activate(window);
+    window.searchBox()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Chief"));
+    // Each Enter: the word itself, then the words that begin so in turn, then the word again.
+    for (const char* expected : {"chief", "chieftain", "chiefs", "chiefly", "chief"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(currentWord(window), QLatin1String(expected));
+        EXPECT_TRUE(window.isVisible());  // Enter finds; it does not close the window
+    }
+    window.searchBox()->setText(QStringLiteral("zebra"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(currentWord(window), QStringLiteral("chief"));
+}
+
+TEST_F(WordManagement, EveryCommandHasAVisibleLabelAndATip) {
+    auto* bar = window_.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (const char* key : {"loadallenglishword", "autoprocess", "mydict", "exportwords"}) {
+        SCOPED_TRACE(key);
+        QAction* action = window_.action(QLatin1String(key));
+        ASSERT_NE(action, nullptr);
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+}
+
+TEST_F(WordManagement, TheLearnersWordsAreWrittenOutAsFlashcards) {
+    const QString cards = dir_.filePath(QStringLiteral("words.txt")), parley = dir_.filePath(QStringLiteral("words.kvtml"));
+    // Nothing worked on yet: said, and no file.
+    EXPECT_FALSE(window_.exportWordsTo(cards));
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(messages_.texts().first().startsWith(QStringLiteral("还没有学过的单词可以导出")));
+    EXPECT_FALSE(QFile::exists(cards));
+
+    doc_.AddEnglishMapWordRelation(6, doc_.AddNewChinese(0, QString(), QStringLiteral("第五个 <词>"), true));
+    ASSERT_TRUE(window_.exportWordsTo(parley));
+    QFile kvtml(parley);
+    ASSERT_TRUE(kvtml.open(QIODevice::ReadOnly));
+    const QByteArray xml = kvtml.readAll();
+    EXPECT_TRUE(xml.startsWith("<?xml"));
+    EXPECT_TRUE(xml.contains("<text>w005</text>"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<text>第五个 &lt;词&gt;</text>").toUtf8()));
+
+    // Through the command: the file dialog answered as a user would.
+    whenOpen<QFileDialog>([&cards](QFileDialog& d) {
+        d.selectFile(cards);
+        QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    window_.action(QStringLiteral("exportwords"))->trigger();
+    QFile tsv(cards);
+    ASSERT_TRUE(tsv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = tsv.readAll().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "#separator:tab");
+    EXPECT_TRUE(lines[3].startsWith("w005\t\t")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains("<b>w005</b>"));
+    EXPECT_TRUE(statusText().startsWith(QStringLiteral("已导出 1 个单词")));
 }

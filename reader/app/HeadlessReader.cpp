@@ -6,6 +6,7 @@
 #include "reader/app/InterlinearPage.h"
 #include "reader/app/HardWrap.h"
 #include "reader/app/TextInput.h"
+#include "reader/core/WordDeck.h"
 #include "reader/core/clsFileExp.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ using common::say;
 // How our own files begin: only these are replaced without --force.
 constexpr QByteArrayView kQdwHead = ".QDW";
 constexpr QByteArrayView kXmlHead = "<?xml";
+constexpr QByteArrayView kDeckHead = "#separator:tab";
 
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo x(a), y(b);
@@ -66,12 +68,15 @@ QString HeadlessReader::usage() {
     return QStringLiteral(
         "usage: tarnlow new TEXT DOC.QDW [--xml FILE] [--manual] [--fill-all] [--keep-lines] [--force]\n"
         "       tarnlow export DOC.QDW --xml FILE [--force]\n"
+        "       tarnlow export-words DOC.QDW -o FILE [--force]\n"
         "       tarnlow show DOC.QDW [--page N | --pages A-B]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
         "TEXT is UTF-8 (with or without a byte-order mark), UTF-16 with one, or GB18030, up to 64 MiB.\n"
         "A text broken into lines of one width becomes paragraphs again; --keep-lines keeps its lines.\n"
-        "An existing file that is not a tarnlow document or XML export is replaced only with --force.");
+        "export-words writes the words the learner chose or gave meanings for as flashcards: a KDE\n"
+        "vocabulary document when FILE ends in .kvtml, else a tab-separated file for flashcard programs.\n"
+        "An existing file that is not a tarnlow document, XML export or word list is replaced only with --force.");
 }
 
 HeadlessReader::ServerFactory HeadlessReader::defaultServer(const QString& programFolder) {
@@ -145,7 +150,8 @@ bool HeadlessReader::load(const QString& qdwPath) {
 }
 
 int HeadlessReader::run(const QStringList& args) {
-    static const QStringList withValue = {QStringLiteral("--xml"), QStringLiteral("--page"), QStringLiteral("--pages")};
+    static const QStringList withValue = {QStringLiteral("--xml"), QStringLiteral("--page"), QStringLiteral("--pages"),
+                                          QStringLiteral("-o")};
     if (args.value(0) == u"--help" || args.value(0) == u"-h" || args.value(0) == u"help" ||
         args.contains(QStringLiteral("--help"))) {
         out_ << usage() << '\n';
@@ -180,6 +186,8 @@ int HeadlessReader::run(const QStringList& args) {
         return newDocument(positional[0], positional[1], xml, given);
     if (command == u"export" && positional.size() == 1 && !xml.isEmpty())
         return exportDocument(positional[0], xml, given.contains(QStringLiteral("--force")));
+    if (command == u"export-words" && positional.size() == 1 && !values.value(QStringLiteral("-o")).isEmpty())
+        return exportWords(positional[0], values.value(QStringLiteral("-o")), given.contains(QStringLiteral("--force")));
     if (command == u"show" && positional.size() == 1) {
         const bool one = values.contains(QStringLiteral("--page")), range = values.contains(QStringLiteral("--pages"));
         if (one && range) return refuse(QStringLiteral("--page and --pages cannot both be given"));
@@ -265,6 +273,33 @@ int HeadlessReader::exportDocument(const QString& qdwPath, const QString& xmlPat
     }
     if (!load(qdwPath)) return 1;
     return holder_.Document().SaveToXML(xmlPath) ? 0 : 1;
+}
+
+int HeadlessReader::exportWords(const QString& qdwPath, const QString& deckPath, bool force) {
+    const bool kvtml = WordDeck::formatFor(deckPath) == WordDeck::Format::Kvtml;
+    const QString problem =
+        sameFile(qdwPath, deckPath)
+            ? QStringLiteral("-o %1 names the document itself").arg(deckPath)
+            : outputProblem(deckPath, kvtml ? kXmlHead : kDeckHead,
+                            kvtml ? QStringLiteral("a vocabulary document") : QStringLiteral("a word list"), force);
+    if (!problem.isEmpty()) {
+        say(problem + QStringLiteral("; nothing was written"));
+        return 1;
+    }
+    if (!load(qdwPath)) return 1;
+    const WordDeck deck = WordDeck::of(holder_.Document());
+    if (deck.cards().empty()) {
+        say(QStringLiteral("%1 has no word with a chosen meaning or one of the learner's own; %2 was not written")
+                .arg(qdwPath, deckPath));
+        return 1;
+    }
+    QString error;
+    if (!deck.save(deckPath, QFileInfo(qdwPath).completeBaseName(), error)) {
+        say(deckPath + QStringLiteral(": ") + error);
+        return 1;
+    }
+    say(QStringLiteral("wrote %1 word(s) to %2").arg(deck.cards().size()).arg(deckPath));
+    return 0;
 }
 
 int HeadlessReader::showDocument(const QString& qdwPath, PageRange pages) {

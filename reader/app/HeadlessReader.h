@@ -1,5 +1,6 @@
 #pragma once
-// tarnlow without a display: make a document from a text, export it, show its pages.
+// tarnlow without a display: make a document from a text, export it or its learner's words,
+// show its pages.
 #include "reader/app/ReaderTagger.h"
 #include "reader/app/StderrDisplay.h"
 #include "reader/client/clsSearchWord.h"
@@ -45,6 +46,7 @@ private:
     // `flags`: the options without a value that were given (--manual, --fill-all, --force).
     int newDocument(const QString& textPath, const QString& qdwPath, const QString& xmlPath, const QStringList& flags);
     int exportDocument(const QString& qdwPath, const QString& xmlPath, bool force);
+    int exportWords(const QString& qdwPath, const QString& deckPath, bool force);
     int showDocument(const QString& qdwPath, PageRange pages);
     bool load(const QString& qdwPath);
     bool connect();

@@ -1,5 +1,6 @@
 // tarnlow: the reader. With no arguments, or with one document or text file, its windows;
-// with a command (new, export, show, render, print) it runs without a window.
+// with a command (new, export, export-words, show, render, print) it runs without a window.
+#include "common/QtChinese.h"
 #include "common/widgets/WidgetMessagePresenter.h"
 #include "reader/app/HeadlessReader.h"
 #include "reader/app/PageOutput.h"
@@ -12,11 +13,13 @@
 namespace {
 
 bool isHeadlessCommand(const QString& first) {
-    return first == u"new" || first == u"export" || first == u"show" || first.startsWith(u'-');
+    return first == u"new" || first == u"export" || first == u"export-words" || first == u"show" ||
+           first.startsWith(u'-');
 }
 
 int windowed(int argc, char** argv) {
     QApplication app(argc, argv);
+    common::installQtChinese(app);
     phoneticfont::load(QCoreApplication::applicationDirPath());
     common::WidgetMessagePresenter boxes;
     common::setMessagePresenter(&boxes);

@@ -132,6 +132,12 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
         {{"new", path("story.txt"), path("folder")}, 1, "is a folder, not a file"},
         {{"new", path("empty.txt"), path("x.QDW")}, 1, "holds no text"},
         {{"new", path("binary.bin"), path("x.QDW")}, 1, "is not a text file"},
+        {{"export-words", path("s.QDW")}, 2, "wrong arguments for \"export-words\""},
+        {{"export-words", path("s.QDW"), "-o"}, 2, "-o needs a value"},
+        {{"export-words", path("s.QDW"), "-o", path("s.QDW")}, 1, "names the document itself"},
+        {{"export-words", path("s.QDW"), "-o", path("notes.txt")}, 1, "is not a word list (give --force"},
+        {{"export-words", path("none.QDW"), "-o", path("x.txt")}, 1, "no document at"},
+        {{"export-words", path("s.QDW"), "-o", path("x.txt")}, 1, "has no word with a chosen meaning"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -142,6 +148,7 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
     }
     EXPECT_FALSE(QFile::exists(path("x.QDW")));
     EXPECT_FALSE(QFile::exists(path("x.xml")));
+    EXPECT_FALSE(QFile::exists(path("x.txt")));
     EXPECT_EQ(readAll("notes.txt"), notes);
     EXPECT_EQ(readAll("story.txt"), story);
     EXPECT_TRUE(readAll("s.QDW").startsWith(".QDW"));
@@ -172,4 +179,45 @@ TEST_F(HeadlessFixture, FailedWritesAreReportedWithTheSystemsReason) {
         EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
     }
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists() && !QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+// A meaning chosen for quay and one of the learner's own for cat: both leave as cards, in the
+// sentence each was first met in; the file's name chooses the format.
+TEST_F(HeadlessFixture, ExportWordsWritesTheLearnersWordsAsFlashcards) {
+    ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--fill-all"}), 0);
+    {
+        clsDocument doc;
+        ASSERT_TRUE(doc.LoadFileFromQDW(path("s.QDW")));
+        const qint32 quay = doc.wordOf(QStringLiteral("quay"))->fromThisEnglishArrSid;
+        ASSERT_GE(doc.tables().english[size_t(quay)].map[0], 2);
+        doc.EnglishModifyFirstChinese(quay, 2);
+        const qint32 cat = doc.wordOf(QStringLiteral("cat"))->fromThisEnglishArrSid;
+        doc.AddEnglishMapWordRelation(cat, doc.AddNewChinese(0, QString(), QStringLiteral("小猫 <咪>"), true));
+        ASSERT_TRUE(doc.SaveToFile(path("s.QDW")));
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run({"export-words", path("s.QDW"), "-o", path("w.txt")}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("wrote 2 word(s)"), std::string::npos);
+    const QList<QByteArray> lines = readAll("w.txt").split('\n');
+    ASSERT_EQ(lines.size(), 6);  // three header lines, two cards, the last line's end
+    EXPECT_TRUE(lines[3].startsWith("cat\t"));
+    EXPECT_TRUE(lines[3].contains(QStringLiteral("\t小猫 &lt;咪&gt;\tThe <b>cat</b> saw a dog.").toUtf8()))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("quay\t"));
+    EXPECT_TRUE(lines[4].endsWith("\tChina is far; the <b>quay</b> is quiet.")) << lines[4].toStdString();
+
+    ASSERT_EQ(run({"export-words", path("s.QDW"), "-o", path("w.kvtml")}), 0);
+    const QByteArray kvtml = readAll("w.kvtml");
+    EXPECT_TRUE(kvtml.startsWith("<?xml"));
+    EXPECT_TRUE(kvtml.contains("<example>China is far; the quay is quiet.</example>"));
+    // Its own files are replaced; another only when forced.
+    ASSERT_EQ(run({"export-words", path("s.QDW"), "-o", path("w.txt")}), 0);
+    ASSERT_EQ(run({"export-words", path("s.QDW"), "-o", path("w.kvtml")}), 0);
+    write("notes.kvtml", "my notes");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"export-words", path("s.QDW"), "-o", path("notes.kvtml")}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a vocabulary document"), std::string::npos);
+    EXPECT_EQ(readAll("notes.kvtml"), "my notes");
+    EXPECT_EQ(run({"export-words", path("s.QDW"), "-o", path("notes.kvtml"), "--force"}), 0);
+    EXPECT_TRUE(readAll("notes.kvtml").startsWith("<?xml"));
 }

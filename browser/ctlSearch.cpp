@@ -24,8 +24,11 @@ ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent), combo_(new QComboBox), 
     layout->addWidget(combo_, 1);
     layout->addWidget(button_);
     connect(button_, &QPushButton::clicked, this, &ctlSearch::Click);
-    // Enter is taken here: left to the field, the combo box hands the ignored key back to the
-    // field, which reports it a second time.
+    // Enter is taken here. A user's key goes to the combo box (it has the focus and passes keys
+    // to its field without the field's filters); a key sent to the field itself is caught there.
+    // Left to them, the field ignores Enter and the combo box hands it back to the field, which
+    // reports it a second time.
+    combo_->installEventFilter(this);
     combo_->lineEdit()->installEventFilter(this);
     // A remembered search chosen from the list comes back into the box; Enter runs it. (The
     // list's own activation also fires on Enter over a remembered text: that would search twice.)
@@ -33,7 +36,7 @@ ctlSearch::ctlSearch(QWidget* parent) : QWidget(parent), combo_(new QComboBox), 
 }
 
 bool ctlSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == combo_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == combo_ || watched == combo_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             emit Click();

@@ -80,7 +80,8 @@ const ToolButton kToolButtons[] = {
     {"sp3", ToolButton::Separator, "", 0, false},
     {"unique", ToolButton::Toggle, "过滤重复的结果值", 14, true},
     {"sp4", ToolButton::Separator, "", 0, false},
-    {"searchfillgrid", ToolButton::Toggle, "显示结果在表格中", 12, false},
+    // Pressed from the start: a search that left the "WORD LIST" tab empty would look broken.
+    {"searchfillgrid", ToolButton::Toggle, "显示结果在表格中", 12, true},
     {"searchfillweb", ToolButton::Toggle, "报告查询结果", 13, true},
     {"sp5", ToolButton::Separator, "", 0, false},
     {"dserver", ToolButton::DropDown, "词典服务控制", 10, false},

@@ -69,6 +69,7 @@ TEST_F(BatchedSearch, ALongResultShowsItsFirstPartAtOnceAndEndsAsOneReadWhole) {
 
 TEST_F(BatchedSearch, TheWindowAnswersEventsWhileTheRestIsRead) {
     window_->setSearchBatches(5, 5);
+    typingWidget();  // the window up and active before the timer: showing it runs events
     bool pendingWhenAnswered = false;
     QTimer::singleShot(0, window_.get(), [&] { pendingWhenAnswered = window_->searchPending(); });
     search(QStringLiteral("w"), "leftinclude");

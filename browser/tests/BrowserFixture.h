@@ -13,6 +13,7 @@
 #include "dictserver/service/tests/ServerFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
@@ -46,12 +47,24 @@ protected:
 
     QString settingsPath() const { return config_.filePath(QStringLiteral("quenscope.ini")); }
 
-    // Types the text into the search box and presses Enter.
+    // Puts the text into the search box and presses Enter where a user's key goes.
     void search(const QString& text, const char* match = "equ", const char* language = "autocheck") {
         window_->toolAction(QLatin1String(match))->setChecked(true);
         window_->toolAction(QLatin1String(language))->setChecked(true);
+        QWidget* typing = typingWidget();
         window_->searchBox()->setText(text);
-        QTest::keyClick(window_->searchBox()->comboBox()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(typing, Qt::Key_Return);
+    }
+    // The widget that has the focus once the window is active and the search box focused: the
+    // one a user's keys go to.
+    QWidget* typingWidget() {
+        if (!window_->isActiveWindow()) {
+            window_->show();
+            window_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        }
+        window_->searchBox()->SetFocus();
+        return QApplication::focusWidget();
     }
     // Lets the window read the rest of a result as it does between events.
     void waitForSearch() {

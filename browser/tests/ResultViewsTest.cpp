@@ -61,6 +61,17 @@ TEST_F(BrowserFixture, ALongListShowsItsFirstEntriesAtOnceAndTheRestAfter) {
     EXPECT_TRUE(report->shownText().contains(QStringLiteral("wharf")));
 }
 
+TEST_F(BrowserFixture, AFreshWindowFillsTheGridWithEverySearch) {
+    EXPECT_TRUE(window_->toolAction(QStringLiteral("searchfillgrid"))->isChecked());
+    for (const char* word : {"quay", "码头"}) {
+        search(QString::fromUtf8(word));
+        waitForSearch();
+        const QStringList english = gridColumn(1);
+        EXPECT_TRUE(english.contains(QStringLiteral("quay"))) << english.join(u' ').toStdString();
+        EXPECT_TRUE(gridColumn(2).join(u' ').contains(QStringLiteral("码头")));
+    }
+}
+
 namespace {
 
 struct SortCase {

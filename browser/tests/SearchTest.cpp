@@ -99,6 +99,29 @@ TEST_F(BrowserFixture, HostileSearchTextsNeverBreakTheDictionaryOrTheReport) {
     EXPECT_EQ(roots(), QStringList{QStringLiteral("quay")});
 }
 
+// Typed as a user types: into the focused widget, with the main Return key or the keypad's Enter.
+TEST_F(BrowserFixture, ReturnOrKeypadEnterTypedIntoTheSearchBoxSearchesOnce) {
+    int searches = 0;
+    QObject::connect(window_->searchBox(), &ctlSearch::Click, [&] { ++searches; });
+    struct Case {
+        const char* word;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case c : {Case{"quay", Qt::Key_Return, Qt::NoModifier}, Case{"wharf", Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(c.word);
+        QWidget* typing = typingWidget();
+        ASSERT_NE(typing, nullptr);
+        EXPECT_TRUE(window_->searchBox()->isAncestorOf(typing));
+        QTest::keyClicks(typing, QLatin1String(c.word));
+        EXPECT_EQ(window_->searchBox()->Text(), QLatin1String(c.word));
+        QTest::keyClick(typing, c.key, c.modifiers);
+        waitForSearch();
+        EXPECT_EQ(roots(), QStringList{QLatin1String(c.word)});
+    }
+    EXPECT_EQ(searches, 2);
+}
+
 TEST_F(BrowserFixture, TheSearchBoxRemembersRecentSearchesOnceAndEnterSearchesOnce) {
     int searches = 0;
     QObject::connect(window_->searchBox(), &ctlSearch::Click, [&] { ++searches; });

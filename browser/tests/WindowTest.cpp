@@ -103,7 +103,6 @@ TEST(VoiceTools, TheButtonSpeaksOnlyOnALeftReleaseOverIt) {
 TEST_F(BrowserFixture, Snapshots) {
     const QString folder = qEnvironmentVariable("QUENSCOPE_SNAPSHOTS");
     if (folder.isEmpty()) GTEST_SKIP() << "QUENSCOPE_SNAPSHOTS not set";
-    window_->toolAction(QStringLiteral("searchfillgrid"))->setChecked(true);
     window_->resize(1100, 720);
     window_->show();
     search(QStringLiteral("quay"));
@@ -131,4 +130,14 @@ TEST_F(BrowserFixture, Snapshots) {
     EXPECT_TRUE(window_->searchPending());
     EXPECT_TRUE(window_->grab().save(folder + QStringLiteral("/quenscope-prefix.png")));
     waitForSearch();
+    // The grid as a search leaves it, on a laptop's screen and a larger one.
+    for (const QSize size : {QSize(1366, 768), QSize(1600, 1000)}) {
+        window_->resize(size);
+        search(QStringLiteral("w0"), "leftinclude");
+        waitForSearch();
+        window_->rightTabs()->setCurrentIndex(1);
+        QTest::qWait(50);
+        EXPECT_TRUE(window_->grab().save(
+            folder + QStringLiteral("/quenscope-grid-%1x%2.png").arg(size.width()).arg(size.height())));
+    }
 }

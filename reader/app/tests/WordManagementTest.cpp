@@ -4,6 +4,7 @@
 #include "reader/view/tests/DialogDriver.h"
 
 #include "common/MessageBox.h"
+#include "common/QtChinese.h"
 #include "dictserver/tools/dictbuild/tests/SmallDictionary.h"
 #include "reader/app/frmMangerWord.h"
 #include "reader/client/tests/InProcessDictionary.h"
@@ -296,9 +297,12 @@ TEST_F(WordManagement, TheLearnersWordsAreWrittenOutAsFlashcards) {
     EXPECT_TRUE(xml.contains("<text>w005</text>"));
     EXPECT_TRUE(xml.contains(QStringLiteral("<text>第五个 &lt;词&gt;</text>").toUtf8()));
 
-    // Through the command: the file dialog answered as a user would.
+    // Through the command: the file dialog, in Chinese as the program's start makes Qt's own
+    // dialogs, answered as a user would.
+    ASSERT_TRUE(common::installQtChinese(*QCoreApplication::instance()));
     whenOpen<QFileDialog>([&cards](QFileDialog& d) {
         d.selectFile(cards);
+        lookAt(d, QStringLiteral("frmMangerWord-export"));
         QTest::mouseClick(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
     });
     window_.action(QStringLiteral("exportwords"))->trigger();

@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <sys/resource.h>
+
 namespace {
 
 // UTF-8 and GB18030 take at most four bytes for one UTF-16 code unit: a longer file can only
@@ -35,9 +38,23 @@ SourceText::Result failure(const QString& error) {
     return r;
 }
 
-bool startsAsRtf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(5) == "{\\rtf";
+QString named(textinput::FileKind kind) {
+    switch (kind) {
+    case textinput::FileKind::LinkLoop: return QStringLiteral("循环的符号链接");
+    case textinput::FileKind::Folder: return QStringLiteral("文件夹");
+    case textinput::FileKind::Pipe: return QStringLiteral("命名管道");
+    case textinput::FileKind::Device: return QStringLiteral("设备");
+    case textinput::FileKind::Socket: return QStringLiteral("套接字");
+    case textinput::FileKind::Regular: case textinput::FileKind::Missing: case textinput::FileKind::Unreadable: break;
+    }
+    return {};
+}
+
+// A converter that runs out of memory says so in its own words.
+bool ranOutOfMemory(const QByteArray& err) {
+    for (const char* words : {"heap exhausted", "out of memory", "cannot allocate memory", "memory exhausted"})
+        if (err.toLower().contains(words)) return true;
+    return false;
 }
 
 }  // namespace
@@ -60,12 +77,23 @@ QStringList SourceText::dialogFilters() {
 }
 
 SourceText::Result SourceText::load(const QString& path) const {
-    const QFileInfo info(path);
-    if (!info.isFile()) return failure(QStringLiteral("找不到文件：%1").arg(path));
-    const QString suffix = info.suffix().toLower();
+    QFile file;
+    QString reason;
+    QByteArray head;
+    switch (const textinput::FileKind kind = textinput::openRegular(path, file, reason)) {
+    case textinput::FileKind::Regular: head = file.read(1024); break;
+    case textinput::FileKind::Missing: return failure(QStringLiteral("找不到文件：%1").arg(path));
+    case textinput::FileKind::Unreadable: return failure(QStringLiteral("无法读取文件：%1（%2）").arg(path, reason));
+    default: return failure(QStringLiteral("%1 是%2，不是文件，请重新输入！").arg(path, named(kind)));
+    }
+    const textinput::Markup markup = textinput::markupOf(head);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"rtf" && markup != textinput::Markup::Rtf)
+        return failure(QStringLiteral("此文件不是RTF文件（RTF文件以 {\\rtf 开头），请重新输入！"));
     if (suffix == u"rtf" || suffix == u"doc" || !pandocFormat(suffix).isEmpty()) return convert(path, suffix);
-    // A rich-text file saved under another name is still rich text.
-    if (startsAsRtf(path)) return convert(path, QStringLiteral("rtf"));
+    // Rich text or a web page saved under another name is still what it is.
+    if (markup == textinput::Markup::Rtf) return convert(path, QStringLiteral("rtf"));
+    if (markup == textinput::Markup::Html) return convert(path, QStringLiteral("html"));
     return readPlain(path);
 }
 
@@ -83,6 +111,8 @@ SourceText::Result SourceText::readPlain(const QString& path) const {
     case textinput::Problem::UnknownEncoding:
         return failure(QStringLiteral("无法识别此文件的文字编码（可读 UTF-8、UTF-16 和 GB18030），请另存为 UTF-8 后重新输入！"));
     case textinput::Problem::Unreadable:
+    case textinput::Problem::NotAFile:
+    case textinput::Problem::Markup:
     case textinput::Problem::None: break;
     }
     return failure(QStringLiteral("无法读取文件：%1").arg(path));
@@ -128,7 +158,8 @@ SourceText::Result SourceText::convert(const QString& path, const QString& suffi
     else
         // The sandbox keeps pandoc from reading any file but this one (includes, linked media).
         r = run(found,
-                {QStringLiteral("--sandbox"), QStringLiteral("-f"), pandocFormat(suffix), QStringLiteral("-t"),
+                {QStringLiteral("+RTS"), QStringLiteral("-M%1m").arg(memoryLimit_ / 2 / 1024 / 1024), QStringLiteral("-RTS"),
+                 QStringLiteral("--sandbox"), QStringLiteral("-f"), pandocFormat(suffix), QStringLiteral("-t"),
                  QStringLiteral("plain"), QStringLiteral("--wrap=none"), file},
                 converter.kind, kMaxPlainBytes);
     if (r.ok) r.content = textinput::normalise(r.content);
@@ -145,6 +176,14 @@ SourceText::Result SourceText::run(const QString& program, const QStringList& ar
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A crafted file can make a converter take all the memory there is: its address space is
+    // capped, and a crash leaves no core file behind. (Runs in the child before exec.)
+    const rlim_t limit = rlim_t(memoryLimit_);
+    process.setChildProcessModifier([limit] {
+        const rlimit memory{limit, limit}, core{0, 0};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::setrlimit(RLIMIT_CORE, &core);
+    });
     process.start();
     if (!process.waitForStarted(5000))
         return failure(QStringLiteral("无法启动 %1：%2").arg(name, process.errorString()));
@@ -169,7 +208,17 @@ SourceText::Result SourceText::run(const QString& program, const QStringList& ar
         if (yield_) yield_();
     }
     if (out.size() > maxBytes) return failure(tooLargeMessage());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (ranOutOfMemory(err) && (crashed || process.exitCode() != 0))
+        return failure(QStringLiteral("%1 转换此%2文件所需的内存超过 %3 MB，已停止。")
+                           .arg(name, kind)
+                           .arg(memoryLimit_ / 1024 / 1024));
+    if (crashed)  // the exit code of a crashed process is its signal
+        return failure(QStringLiteral("%1 转换此%2文件时崩溃（信号 %3：%4），此文件可能已损坏。")
+                           .arg(name, kind)
+                           .arg(process.exitCode())
+                           .arg(QString::fromLocal8Bit(::strsignal(process.exitCode()))));
+    if (process.exitCode() != 0) {
         QString why = QString::fromUtf8(err).trimmed().section(u'\n', 0, 0).left(200);
         if (why.isEmpty()) why = QStringLiteral("退出码 %1").arg(process.exitCode());
         return failure(QStringLiteral("%1 无法转换此%2文件：%3").arg(name, kind, why));

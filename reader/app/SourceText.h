@@ -26,6 +26,8 @@ public:
 
     // How long a converter may run, and what runs while waiting for it (the window's repaint).
     void setTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+    // The address space a converter may take; a converter that knows its own heap limit gets half.
+    void setMemoryLimit(qint64 bytes) { memoryLimit_ = bytes; }
     void setYield(std::function<void()> yield) { yield_ = std::move(yield); }
 
     // Name filters of an open-file dialog for every kind that `load` reads.
@@ -43,5 +45,6 @@ private:
     Result run(const QString& program, const QStringList& arguments, const QString& kind, qint64 maxBytes) const;
 
     int timeoutMs_ = 30000;
+    qint64 memoryLimit_ = 1024ll * 1024 * 1024;
     std::function<void()> yield_;
 };

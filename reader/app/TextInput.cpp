@@ -3,8 +3,13 @@
 #include "common/Gb18030.h"
 #include "common/TextRules.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace textinput {
 
@@ -32,7 +37,82 @@ std::optional<QString> asGb18030(const QByteArray& bytes) {
     return text;
 }
 
+// Latin text in UTF-16 without a byte-order mark puts a zero byte in nearly every other place,
+// always on the same side of its code units; the side tells the byte order. Text in other
+// scripts has few zero bytes and is left to the other encodings.
+std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView bytes) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+    qsizetype high = 0, low = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == 0) ++(i % 2 ? low : high);
+    const qsizetype units = bytes.size() / 2, most = std::max(high, low), least = std::min(high, low);
+    if (most * 4 < units || least * 4 > most) return std::nullopt;
+    return low > high ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE;
+}
+
+FileKind kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISFIFO(mode)) return FileKind::Pipe;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
+    return FileKind::Device;
+}
+
+QString named(FileKind kind) {
+    switch (kind) {
+    case FileKind::LinkLoop: return QStringLiteral("a loop of symbolic links");
+    case FileKind::Folder: return QStringLiteral("a folder");
+    case FileKind::Pipe: return QStringLiteral("a named pipe");
+    case FileKind::Device: return QStringLiteral("a device");
+    case FileKind::Socket: return QStringLiteral("a socket");
+    case FileKind::Regular: case FileKind::Missing: case FileKind::Unreadable: break;
+    }
+    return {};
+}
+
 }  // namespace
+
+FileKind openRegular(const QString& path, QFile& file, QString& systemError) {
+    const QByteArray name = QFile::encodeName(path);
+    // Without O_NONBLOCK, opening a named pipe waits until something writes to it.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        const int error = errno;
+        systemError = QString::fromLocal8Bit(std::strerror(error));
+        if (error == ENOENT || error == ENOTDIR) return FileKind::Missing;
+        if (error == ELOOP) return FileKind::LinkLoop;
+        // A socket cannot be opened at all; say what it is rather than why.
+        if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) return kindOf(st.st_mode);
+        return FileKind::Unreadable;
+    }
+    if (::fstat(fd, &st) != 0) {
+        systemError = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return FileKind::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kindOf(st.st_mode);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        systemError = file.errorString();
+        ::close(fd);
+        return FileKind::Unreadable;
+    }
+    return FileKind::Regular;
+}
+
+Markup markupOf(QByteArrayView bytes) {
+    if (bytes.startsWith("{\\rtf")) return Markup::Rtf;
+    QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 1024));
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+    const QByteArray start = head.trimmed().toByteArray().toLower();
+    if (start.startsWith("<!doctype html") || start.startsWith("<html")) return Markup::Html;
+    // An XML declaration may come before an XHTML page's first element.
+    if (start.startsWith("<?xml") && start.contains("<html")) return Markup::Html;
+    return Markup::None;
+}
 
 QString normalise(QStringView text) {
     // Every line end becomes CR LF, whichever convention the text used.
@@ -63,6 +143,9 @@ std::optional<QString> decode(const QByteArray& bytes) {
         if (text && text->contains(QChar(0))) text.reset();
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = strictly(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(3));
+    } else if (const auto order = unmarkedUtf16(bytes)) {
+        text = strictly(*order, bytes);
+        if (text && common::looksBinary(text->toUtf8())) text.reset();  // zeros of binary data
     } else {
         text = strictly(QStringDecoder::Utf8, bytes);
         if (!text) text = asGb18030(bytes);
@@ -78,9 +161,17 @@ bool readText(const QString& path, QString& text, QString& error, qint64 maxByte
         return false;
     };
     if (problem) *problem = Problem::None;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(Problem::Unreadable, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QFile file;
+    QString systemError;
+    switch (const FileKind kind = openRegular(path, file, systemError)) {
+    case FileKind::Regular: break;
+    case FileKind::Missing:
+    case FileKind::Unreadable:
+        return fail(Problem::Unreadable, QStringLiteral("cannot read %1: %2").arg(path, systemError));
+    default:
+        return fail(Problem::NotAFile,
+                    QStringLiteral("%1 is %2, not a file; tarnlow reads text from files only").arg(path, named(kind)));
+    }
     if (file.size() > maxBytes)
         return fail(Problem::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
     const QByteArray bytes = file.read(maxBytes + 1);
@@ -88,10 +179,14 @@ bool readText(const QString& path, QString& text, QString& error, qint64 maxByte
         return fail(Problem::Unreadable, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     if (bytes.size() > maxBytes)  // grew while we looked
         return fail(Problem::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
-    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!marked && common::looksBinary(bytes))
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || unmarkedUtf16(bytes);
+    if (!utf16 && common::looksBinary(bytes))
         return fail(Problem::NotText,
                     QStringLiteral("%1 is not a text file; tarnlow reads UTF-8, UTF-16 or GB18030 text").arg(path));
+    if (const Markup markup = markupOf(bytes); markup != Markup::None)
+        return fail(Problem::Markup, QStringLiteral("%1 is %2 markup, not plain text; the new-document wizard "
+                                                    "converts it, or save it as plain text")
+                                         .arg(path, markup == Markup::Rtf ? QStringLiteral("RTF") : QStringLiteral("HTML")));
     std::optional<QString> decoded = decode(bytes);
     if (!decoded)
         return fail(Problem::UnknownEncoding,

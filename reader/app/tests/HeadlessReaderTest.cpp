@@ -6,6 +6,8 @@
 #include "reader/core/clsDocument.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST_F(HeadlessFixture, NewMatchesFillsSavesAndExports) {
     ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml"), "--fill-all"}), 0);
@@ -106,6 +108,10 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
     write("binary.bin", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
     write("cut.QDW", readAll("s.QDW").chopped(40));
+    write("rich.txt", "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0 Some {\\b bold} text.\\par}");
+    write("page.txt", "<!DOCTYPE html><html><body>Some text.</body></html>");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.txt")).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.txt", QFile::encodeName(path("loop.txt")).constData()), 0);
     const struct { QStringList args; int code; const char* says; } cases[] = {
         {{}, 2, "usage:"},
         {{"new", path("story.txt")}, 2, "wrong arguments for \"new\""},
@@ -138,6 +144,13 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
         {{"export-words", path("s.QDW"), "-o", path("notes.txt")}, 1, "is not a word list (give --force"},
         {{"export-words", path("none.QDW"), "-o", path("x.txt")}, 1, "no document at"},
         {{"export-words", path("s.QDW"), "-o", path("x.txt")}, 1, "has no word with a chosen meaning"},
+        // Nothing writes to the pipe: reading it would wait for ever.
+        {{"new", path("pipe.txt"), path("x.QDW")}, 1, "pipe.txt is a named pipe, not a file"},
+        {{"new", path("loop.txt"), path("x.QDW")}, 1, "loop.txt is a loop of symbolic links, not a file"},
+        {{"new", "/dev/zero", path("x.QDW")}, 1, "/dev/zero is a device, not a file"},
+        {{"new", path("folder"), path("x.QDW")}, 1, "folder is a folder, not a file; tarnlow reads text"},
+        {{"new", path("rich.txt"), path("x.QDW")}, 1, "rich.txt is RTF markup, not plain text"},
+        {{"new", path("page.txt"), path("x.QDW")}, 1, "page.txt is HTML markup, not plain text"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

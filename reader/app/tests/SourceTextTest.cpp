@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +175,97 @@ TEST_F(SourceTextTest, MissingSlowFailingAndEndlessConverters) {
         const QString folder = c.script.isEmpty() ? dir_.filePath(QStringLiteral("empty"))
                                                   : fakeProgramFolder(QStringLiteral("unrtf"), c.script);
         QDir().mkpath(folder);
+        PathOverride path(folder);
+        const auto r = source_.load(rtf);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, QString::fromUtf8(c.says)) << c.name << ' ' << r.error.toStdString();
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST_F(SourceTextTest, WhatIsNotAFileIsNamedAtOnce) {
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.txt")), loop = dir_.filePath(QStringLiteral("loop.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop.txt", QFile::encodeName(loop).constData()), 0);
+    const struct { QString path; QString says; } cases[] = {
+        {fifo, QStringLiteral(" 是命名管道，不是文件，请重新输入！")},  // nothing writes to it: opening must not wait
+        {loop, QStringLiteral(" 是循环的符号链接，不是文件，请重新输入！")},
+        {QStringLiteral("/dev/zero"), QStringLiteral(" 是设备，不是文件，请重新输入！")},
+        {dir_.path(), QStringLiteral(" 是文件夹，不是文件，请重新输入！")},
+    };
+    for (const auto& c : cases) {
+        const auto r = source_.load(c.path);
+        EXPECT_FALSE(r.ok) << c.path.toStdString();
+        EXPECT_EQ(r.error, c.path + c.says);
+    }
+}
+
+TEST_F(SourceTextTest, MarkupIsToldByItsFirstBytesWhateverItsName) {
+    const bool unrtf = !QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty();
+    const bool pandoc = !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty();
+    if (!unrtf || !pandoc) GTEST_SKIP() << "unrtf and pandoc are needed";
+    const struct { QString path; SourceText::Form form; const char* text; } cases[] = {
+        {write(QStringLiteral("page.txt"), "\xEF\xBB\xBF  <!DOCTYPE html><html><body><p>A <b>cat</b> sat.</p></body></html>"),
+         SourceText::Form::Plain, "A cat sat."},
+        {write(QStringLiteral("x.txt"), "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+                                        "<p>Dogs run.</p></body></html>"),
+         SourceText::Form::Plain, "Dogs run."},
+        {write(QStringLiteral("rtf.txt"), "{\\rtf1\\ansi Some {\\b bold} text.\\par}"), SourceText::Form::Html,
+         "Some bold text."},
+    };
+    for (const auto& c : cases) {
+        const auto r = source_.load(c.path);
+        ASSERT_TRUE(r.ok) << c.path.toStdString() << ' ' << r.error.toStdString();
+        EXPECT_EQ(r.form, c.form) << c.path.toStdString();
+        EXPECT_EQ(plainOf(r).trimmed(), QString::fromUtf8(c.text)) << c.path.toStdString();
+    }
+}
+
+TEST_F(SourceTextTest, UnicodeWithoutAMarkIsToldByItsZeroBytes) {
+    const QString text = QStringLiteral("Don't stop. 中文一 ok\nend");
+    for (const bool little : {true, false}) {
+        const auto r = source_.load(write(QStringLiteral("u.txt"), utf16(text, little).mid(2)));
+        EXPECT_TRUE(r.ok) << little << ' ' << r.error.toStdString();
+        EXPECT_EQ(r.content, QStringLiteral("Don't stop. 中文一 ok\r\nend")) << little;
+    }
+}
+
+// The inputs that once made a converter crash, run out of memory or pass noise off as text.
+TEST_F(SourceTextTest, HostileDocumentsAreRefusedSayingWhy) {
+    const QString data = qEnvironmentVariable("SHARED_DATA") + QStringLiteral("/hostile/import/");
+    if (!QFileInfo(data).isDir()) GTEST_SKIP() << "shared data missing: " << data.toStdString();
+    const bool unrtf = !QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty();
+    const bool pandoc = !QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty();
+    if (!unrtf || !pandoc) GTEST_SKIP() << "unrtf and pandoc are needed";
+    const struct { const char* name; const char* says; } cases[] = {
+        {"rich-as-txt.txt", ""},  // read through the RTF converter, not glossed as "rtf1" and "fonttbl"
+        {"garbage.rtf", "此文件不是RTF文件（RTF文件以 {\\rtf 开头），请重新输入！"},
+        {"deep.rtf", "unrtf 转换此RTF文件时崩溃（信号 11：Segmentation fault），此文件可能已损坏。"},
+        // Unpacks to 1 GB of text; a lower cap than the usual one keeps the test quick.
+        {"bomb-text-1G.docx", "pandoc 转换此DOCX文件所需的内存超过 512 MB，已停止。"},
+    };
+    source_.setMemoryLimit(512ll << 20);
+    for (const auto& c : cases) {
+        const auto r = source_.load(data + QString::fromLatin1(c.name));
+        EXPECT_EQ(r.ok, !*c.says) << c.name;
+        EXPECT_EQ(r.error, QString::fromUtf8(c.says)) << c.name;
+        if (r.ok) {
+            EXPECT_EQ(plainOf(r).trimmed(), QStringLiteral("This is some bold text.")) << c.name;
+        }
+    }
+}
+
+TEST_F(SourceTextTest, ConvertersThatCrashOrRunOutOfMemory) {
+    const QString rtf = write(QStringLiteral("a.rtf"), "{\\rtf1 hi}");
+    const struct { const char* name; QByteArray script; const char* says; } cases[] = {
+        {"crash", "kill -ABRT $$\n", "unrtf 转换此RTF文件时崩溃（信号 6：Aborted），此文件可能已损坏。"},
+        // The cap holds for whatever the converter starts in turn.
+        {"greedy", "exec /usr/bin/head -c 200000000 /dev/zero | /usr/bin/sort\n",
+         "unrtf 转换此RTF文件所需的内存超过 64 MB，已停止。"},
+    };
+    source_.setMemoryLimit(64ll << 20);
+    for (const auto& c : cases) {
+        const QString folder = fakeProgramFolder(QStringLiteral("unrtf"), c.script);
         PathOverride path(folder);
         const auto r = source_.load(rtf);
         EXPECT_FALSE(r.ok) << c.name;

@@ -21,10 +21,14 @@ TEST(TextInput, EncodingsAndLineEnds) {
         {"curly quotes kept", "\u2018no\u2019 dogs\u2019 \u2019tis", QStringLiteral("\u2018no\u2019 dogs\u2019 \u2019tis")},
         {"utf-16 le with mark", QByteArray("\xFF\xFE" "a\0\n\0-N", 8), QStringLiteral("a\r\n\u4E2D")},
         {"utf-16 be with mark", QByteArray("\xFE\xFF" "\0a\0\n", 6), QStringLiteral("a\r\n")},
+        // Without a mark, the side of the zero bytes tells the order; "一" is U+4E00.
+        {"utf-16 le without mark", QByteArray("W\0o\0r\0d\0s\0:\0\n\0\0N-N", 18), QStringLiteral("Words:\r\n\u4E00\u4E2D")},
+        {"utf-16 be without mark", QByteArray("\0a\0b\0\n", 6), QStringLiteral("ab\r\n")},
     };
     for (const auto& c : cases) EXPECT_EQ(textinput::decode(c.bytes).value_or(QStringLiteral("<refused>")), c.text) << c.name;
     // Bytes that no encoding here explains are refused rather than guessed at.
-    for (const QByteArray& bytes : {QByteArray("it\x92s"), QByteArray("\xFF\xFE" "a", 3), QByteArray("\xFF\xFE" "a\0\0\0", 6)})
+    for (const QByteArray& bytes : {QByteArray("it\x92s"), QByteArray("\xFF\xFE" "a", 3), QByteArray("\xFF\xFE" "a\0\0\0", 6),
+                                 QByteArray("a\0\x01\0\x02\0\x03\0", 8)})
         EXPECT_FALSE(textinput::decode(bytes)) << bytes.toHex().toStdString();
 }
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringList>
+#include <vector>
 
 namespace common {
 
@@ -25,14 +25,33 @@ QString machineFolder() {
 
 bool hasBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
-QStringList readLines(const QString& path) {
+// A line of the file as it stands: its bytes and its line end ("\r\n", "\n", or none on a last
+// line without one). What a write does not change is written back byte for byte: other
+// programs' entries may hold bytes that are not in the code page, or other line ends.
+struct Line {
+    QByteArray text, end;
+    QString decoded() const { return fromCodePage(std::string_view(text.constData(), size_t(text.size()))); }
+};
+
+std::vector<Line> readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
-    QStringList lines = fromCodePage(std::string_view(bytes.constData(), size_t(bytes.size()))).split(u'\n');
-    for (QString& line : lines)
-        if (line.endsWith(u'\r')) line.chop(1);
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    std::vector<Line> lines;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype next = bytes.indexOf('\n', at);
+        if (next < 0) next = bytes.size();
+        else ++next;
+        Line line{bytes.mid(at, next - at), {}};
+        for (const char* end : {"\r\n", "\n"})
+            if (line.text.endsWith(end)) {
+                line.end = end;
+                line.text.chop(line.end.size());
+                break;
+            }
+        lines.push_back(std::move(line));
+        at = next;
+    }
     return lines;
 }
 
@@ -66,28 +85,46 @@ bool Registry::setValue(RegistryRoot root, const QString& key, const QString& na
         return false;
     }
     const QString path = file(root);
-    QStringList lines = readLines(path);
+    std::vector<Line> lines = readLines(path);
+    // New lines end as the file's first line does.
+    QByteArray lineEnd = "\n";
+    for (const Line& l : lines)
+        if (!l.end.isEmpty()) {
+            lineEnd = l.end;
+            break;
+        }
+    const auto insert = [&](qsizetype at, const QString& text) {
+        if (at > 0 && lines[size_t(at - 1)].end.isEmpty()) lines[size_t(at - 1)].end = lineEnd;
+        lines.insert(lines.begin() + at, Line{toCodePage(text), lineEnd});
+    };
+    const auto blank = [&](qsizetype i) { return lines[size_t(i)].text.isEmpty(); };
     const QString entry = entryName + u'=' + data;
-    const qsizetype section = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return isSection(l, key); }) - lines.begin();
-    if (section == lines.size()) {
-        if (!lines.isEmpty()) lines << QString();
-        lines << u'[' + key + u']' << entry;
+    const qsizetype count = qsizetype(lines.size());
+    qsizetype section = 0;
+    while (section < count && !isSection(lines[size_t(section)].decoded(), key)) ++section;
+    if (section == count) {
+        if (count > 0 && !blank(count - 1)) insert(count, QString());
+        insert(qsizetype(lines.size()), u'[' + key + u']');
+        insert(qsizetype(lines.size()), entry);
     } else {
         qsizetype end = section + 1;
-        while (end < lines.size() && !lines[end].startsWith(u'[')) ++end;
+        while (end < count && !lines[size_t(end)].text.startsWith('[')) ++end;
         qsizetype at = section + 1;
-        while (at < end && !isEntry(lines[at], entryName)) ++at;
+        while (at < end && !isEntry(lines[size_t(at)].decoded(), entryName)) ++at;
         if (at < end) {
-            lines[at] = entry;
+            if (lines[size_t(at)].text == toCodePage(entry)) return true;  // nothing to write
+            lines[size_t(at)].text = toCodePage(entry);
         } else {
             // After the section's last entry, before the blank lines that part it from the next.
-            qsizetype insert = end;
-            while (insert > section + 1 && lines[insert - 1].isEmpty()) --insert;
-            lines.insert(insert, entry);
+            qsizetype after = end;
+            while (after > section + 1 && blank(after - 1)) --after;
+            insert(after, entry);
         }
     }
+    QByteArray bytes;
+    for (const Line& l : lines) bytes += l.text + l.end;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeFile(path, toCodePage(lines.join(u'\n') + u'\n'), reason)) {
+    if (!writeFile(path, bytes, reason)) {
         if (error) *error = path + QStringLiteral(": ") + reason;
         return false;
     }
@@ -97,7 +134,8 @@ bool Registry::setValue(RegistryRoot root, const QString& key, const QString& na
 std::optional<QString> Registry::value(RegistryRoot root, const QString& key, const QString& name) {
     const QString entryName = name.isEmpty() ? kDefaultName : name;
     bool inKey = false;
-    for (const QString& line : readLines(file(root))) {
+    for (const Line& l : readLines(file(root))) {
+        const QString line = l.decoded();
         if (line.startsWith(u'[')) inKey = isSection(line, key);
         else if (inKey && isEntry(line, entryName)) return line.mid(line.indexOf(u'=') + 1);
     }

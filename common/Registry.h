@@ -4,7 +4,8 @@
 // $XDG_CONFIG_DIRS (/etc/xdg) when it can be written, else the user's. A key is a section named by
 // its path ("Software\Orvo\Wispen"), a value a line `name=data`; the key's default value is named
 // "@". Names match without regard to letter case, as registry names do. Files are in the system
-// code page (GB18030) and are replaced whole, so a failed write leaves the previous file.
+// code page (GB18030) and are replaced whole, so a failed write leaves the previous file; the
+// lines a write does not change keep their bytes and line ends.
 #include <QString>
 #include <optional>
 

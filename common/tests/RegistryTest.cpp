@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,4 +83,32 @@ TEST(Registry, MachineRootFallsBackToTheUsersFolder) {
     TemporaryConfig config;
     qputenv("XDG_CONFIG_DIRS", (config.dir.path() + "/absent").toLocal8Bit());
     EXPECT_EQ(Registry::file(RegistryRoot::LocalMachine), config.dir.path() + "/user/tarnlow/registry.ini");
+}
+
+// Another program's entries may hold bytes that are not in the code page, NULs or CRLF line ends:
+// writing one value changes that value's line and nothing else.
+TEST(Registry, WritingOneValueKeepsEveryOtherByte) {
+    QFile hostile(qEnvironmentVariable("SHARED_DATA") + QStringLiteral("/hostile/ini/registry-before.ini"));
+    if (!hostile.open(QIODevice::ReadOnly)) GTEST_SKIP() << "shared data missing: " << hostile.fileName().toStdString();
+    const QByteArray before = hostile.readAll();
+    const QString key = QStringLiteral("Software\\Orvo\\Wispen\\English Word Wispen");
+    const struct { const char* what; QByteArray file; QString key, name; QByteArray after; } cases[] = {
+        {"a value replaced", before, key, "Verison", QByteArray(before).replace("Verison=4.0", "Verison=5.1")},
+        {"a value added", before, key, "New", before + "New=5.1\r\n"},
+        {"a key added", before, "Added", "New", before + "\r\n[Added]\r\nNew=5.1\r\n"},
+        {"a last line without a line end", "[A]\r\nx=\x80\xff", "A", "y", "[A]\r\nx=\x80\xff\r\ny=5.1\r\n"},
+        {"line feeds kept", "[A]\nx=1\n\n[B]\r\nz=\x81\r\n", "A", "y", "[A]\nx=1\ny=5.1\n\n[B]\r\nz=\x81\r\n"},
+    };
+    for (const auto& c : cases) {
+        TemporaryConfig config;
+        const QString path = Registry::file(RegistryRoot::CurrentUser);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        ASSERT_TRUE(Registry::setValue(RegistryRoot::CurrentUser, c.key, c.name, "5.1")) << c.what;
+        EXPECT_EQ(config.bytes(RegistryRoot::CurrentUser), c.after) << c.what;
+        EXPECT_EQ(Registry::value(RegistryRoot::CurrentUser, c.key, c.name), "5.1") << c.what;
+    }
 }

@@ -154,10 +154,21 @@ private:
         return Tag(std::shared_ptr<const T>(std::move(c)));
     }
 
+    // Counts bitmap bytes against the movie's budget before they are unpacked.
+    void spendOnBitmaps(qint64 bytes);
+
     Movie& movie_;
     const ParseLimits& limits_;
     QByteArray jpegTables_;
+    qint64 bitmapBytes_ = 0;
+    qint64 tags_ = 0;
 };
+
+void TagParser::spendOnBitmaps(qint64 bytes) {
+    bitmapBytes_ += bytes;
+    if (bitmapBytes_ > limits_.maxBitmapTotalBytes)
+        throw ParseError(QStringLiteral("bitmaps take more than %1 MiB in all").arg(limits_.maxBitmapTotalBytes >> 20).toStdString());
+}
 
 Rect TagParser::rect(BitReader& r) {
     r.align();
@@ -551,6 +562,7 @@ Tag TagParser::defineBitsJpeg(BitReader& r, int v) {
             QString error;
             b->alpha = inflateCapped(packed.constData(), packed.size(), limits_.maxBitmapBytes / 4, &error);
             if (!error.isEmpty()) throw ParseError(("bitmap alpha: " + error).toStdString());
+            spendOnBitmaps(b->alpha.size());
             b->hasAlpha = !b->alpha.isEmpty();
         }
     }
@@ -569,6 +581,7 @@ Tag TagParser::defineBitsLossless(BitReader& r, int v) {
     const qint64 pixels = qint64(b->width) * b->height;
     if (b->width > limits_.maxBitmapSide || b->height > limits_.maxBitmapSide || pixels * 4 > limits_.maxBitmapBytes)
         throw ParseError(QStringLiteral("bitmap of %1×%2 is larger than allowed").arg(b->width).arg(b->height).toStdString());
+    spendOnBitmaps(pixels * 4);
     int tableSize = 0;
     if (b->losslessFormat == 3) tableSize = r.u8() + 1;
     else if (b->losslessFormat != 4 && b->losslessFormat != 5)
@@ -882,6 +895,7 @@ Tag TagParser::defineSprite(BitReader& r, int nesting) {
 
 const char* tagName(uint16_t code) {
     switch (code) {
+    case kShowFrame: return "ShowFrame";
     case kDefineShape: case kDefineShape2: case kDefineShape3: case kDefineShape4: return "DefineShape";
     case kDefineMorphShape: case kDefineMorphShape2: return "DefineMorphShape";
     case kPlaceObject: case kPlaceObject2: case kPlaceObject3: return "PlaceObject";
@@ -897,8 +911,11 @@ const char* tagName(uint16_t code) {
 }
 
 void TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
+    int frames = 0;
     while (true) {
         if (r.atEnd()) throw ParseError("data ends without an End tag");
+        if (++tags_ > limits_.maxTags)
+            throw ParseError(QStringLiteral("the movie has more than %1 tags").arg(limits_.maxTags).toStdString());
         const uint16_t head = r.u16();
         const uint16_t code = head >> 6;
         uint32_t length = head & 0x3f;
@@ -910,7 +927,11 @@ void TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
         try {
             switch (code) {
             case kEnd: out.emplace_back(End{}); return;
-            case kShowFrame: out.emplace_back(ShowFrame{}); break;
+            case kShowFrame:
+                if (++frames > limits_.maxFrames)
+                    throw ParseError(QStringLiteral("a timeline has more than %1 frames").arg(limits_.maxFrames).toStdString());
+                out.emplace_back(ShowFrame{});
+                break;
             case kDefineShape: out.push_back(defineShape(t, 1)); break;
             case kDefineShape2: out.push_back(defineShape(t, 2)); break;
             case kDefineShape3: out.push_back(defineShape(t, 3)); break;

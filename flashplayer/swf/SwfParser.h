@@ -14,6 +14,10 @@ struct ParseLimits {
     qint64 maxUncompressed = 256ll << 20;  // whatever the header states
     int maxBitmapSide = 8192;
     qint64 maxBitmapBytes = 64ll << 20;  // decoded ARGB32
+    // What the whole movie may hold: its file is small, what it unpacks into need not be.
+    qint64 maxBitmapTotalBytes = 256ll << 20;  // decoded lossless bitmaps and alpha planes together
+    int maxFrames = 65535;                     // in one timeline; a header cannot count more
+    qint64 maxTags = 1000000;                  // sprites' tags included
     int maxSpriteNesting = 16;
 };
 

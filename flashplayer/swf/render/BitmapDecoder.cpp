@@ -3,8 +3,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include <cstring>
-
 namespace swf {
 
 QImage BitmapDecoder::decode(const DefineBitmap& b, QString* error) {
@@ -13,10 +11,9 @@ QImage BitmapDecoder::decode(const DefineBitmap& b, QString* error) {
             *error = QStringLiteral("bitmap %1 has no pixels").arg(b.id);
             return {};
         }
-        QImage img(b.width, b.height, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < b.height; ++y)
-            std::memcpy(img.scanLine(y), b.argb.data() + qint64(y) * b.width, size_t(b.width) * 4);
-        return img;
+        // The movie's pixels, not a copy of them: the image is valid while the movie is.
+        return QImage(reinterpret_cast<const uchar*>(b.argb.data()), b.width, b.height, qsizetype(b.width) * 4,
+                      QImage::Format_ARGB32_Premultiplied);
     }
     QBuffer buffer;
     buffer.setData(b.jpeg);

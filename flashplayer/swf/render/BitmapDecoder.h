@@ -1,6 +1,7 @@
 #pragma once
 // A movie's bitmap as a premultiplied image; JPEG/PNG/GIF streams larger than the limit, or
-// broken, give a null image and a message.
+// broken, give a null image and a message. A lossless bitmap's image shares the movie's pixels
+// and must not outlive the movie.
 #include "SwfTypes.h"
 
 #include <QImage>

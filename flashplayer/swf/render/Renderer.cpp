@@ -217,12 +217,20 @@ const QImage& Renderer::bitmap(uint16_t id) {
     auto it = bitmaps_.find(id);
     if (it != bitmaps_.end()) return it->second;
     QImage img;
+    qint64 bytes = 0;  // of its own: a lossless bitmap's image shares the movie's pixels
     const Character* c = movie_->character(id);
     if (const auto* b = c ? std::get_if<std::shared_ptr<const DefineBitmap>>(c) : nullptr) {
         QString error;
         img = BitmapDecoder::decode(**b, &error);
         if (img.isNull()) qCWarning(lcRender) << error;
+        if ((*b)->format == DefineBitmap::Format::Jpeg) bytes = img.sizeInBytes();
     }
+    // Decoded streams are kept within a budget; past it they are decoded again when next drawn.
+    if (bitmapBytes_ + bytes > kMaxCachedBitmapBytes) {
+        bitmaps_.clear();
+        bitmapBytes_ = 0;
+    }
+    bitmapBytes_ += bytes;
     return bitmaps_.emplace(id, img).first->second;
 }
 

@@ -44,7 +44,9 @@ private:
     std::map<uint16_t, ShapePaths> shapes_;
     std::map<std::pair<uint16_t, uint16_t>, ShapePaths> morphs_;
     std::map<std::pair<uint16_t, uint32_t>, QPainterPath> glyphs_;
+    static constexpr qint64 kMaxCachedBitmapBytes = 256ll << 20;
     std::map<uint16_t, QImage> bitmaps_;
+    qint64 bitmapBytes_ = 0;  // what bitmaps_ holds of its own
     int drawBudget_ = 0;  // objects a frame may still draw
 };
 

@@ -117,6 +117,48 @@ TEST(HostileInput, everyCutOfARealMovieIsAnErrorOrAMovie) {
     }
 }
 
+// A file of a few kilobytes can unpack into millions of tags or gigabytes of pixels: what a whole
+// movie holds is capped, and a movie within the caps still plays.
+TEST(HostileInput, wholeMoviesPastTheirCapsAreRefused) {
+    QByteArray frames;
+    for (int i = 0; i < 65536; ++i) frames += showFrame();
+    QByteArray labels;
+    for (int i = 0; i < 100; ++i) labels += backgroundTag(1, 2, 3);
+    const auto bitmaps = [](int count) {  // of 256×256 pixels, 256 KiB each
+        QByteArray tags;
+        for (int id = 1; id <= count; ++id) tags += losslessTag(uint16_t(id), 256, 256, 0xff102030);
+        return tags + showFrame() + endTag();
+    };
+    swf::ParseLimits tagsAndBitmaps;
+    tagsAndBitmaps.maxTags = 100;
+    tagsAndBitmaps.maxBitmapTotalBytes = 1 << 20;
+    const struct { const char* name; QByteArray bytes; swf::ParseLimits limits; const char* errorContains; } cases[] = {
+        {"frames past the cap", movie(frames + endTag(), 1, 12, 100, 100, true), {}, "more than 65535 frames"},
+        {"tags past the cap", movie(labels + showFrame() + endTag(), 1), tagsAndBitmaps, "more than 100 tags"},
+        {"bitmaps past the budget", movie(bitmaps(5), 1), tagsAndBitmaps, "bitmaps take more than 1 MiB in all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const swf::ParseResult r = swf::SwfParser::parse(c.bytes, c.limits);
+        EXPECT_FALSE(r.movie);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.errorContains))) << r.error.toStdString();
+    }
+    EXPECT_TRUE(swf::SwfParser::parse(movie(frames.chopped(2) + endTag(), 1, 12, 100, 100, true)).movie);
+    EXPECT_TRUE(swf::SwfParser::parse(movie(bitmaps(4), 1), tagsAndBitmaps).movie);
+}
+
+// The hostile movie of 60 bitmaps of 4096×4096 is refused before its first bitmap is unpacked
+// when the budget is below one of them; under the usual budget, after the fourth.
+TEST(HostileInput, sharedBitmapFloodIsRefusedBeforeUnpacking) {
+    const QString path = QStringLiteral(SHARED_DATA_DIR "/hostile/swf/bitmaps-60x64MiB.swf");
+    if (!QFile::exists(path)) GTEST_SKIP() << "shared data missing: " << path.toStdString();
+    swf::ParseLimits limits;
+    limits.maxBitmapTotalBytes = 32 << 20;
+    const swf::ParseResult r = swf::SwfParser::parseFile(path, limits);
+    EXPECT_FALSE(r.movie);
+    EXPECT_TRUE(r.error.contains(QLatin1String("bitmaps take more than 32 MiB in all"))) << r.error.toStdString();
+}
+
 TEST(HostileInput, nestingWithinTheLimitStillPlays) {
     const swf::ParseResult r = swf::SwfParser::parse(nestedSprites(10));
     ASSERT_TRUE(r.movie) << r.error.toStdString();

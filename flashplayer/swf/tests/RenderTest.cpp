@@ -5,6 +5,7 @@
 #include "Timeline.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -83,20 +84,6 @@ TEST(Render, aClipDepthMasksTheLayersAboveIt) {
     EXPECT_EQ(img.pixel(75, 50), qRgb(255, 255, 255));
 }
 
-// DefineBitsLossless2: w×h pixels of one premultiplied ARGB colour.
-QByteArray losslessTag(uint16_t id, int w, int h, uint32_t argb) {
-    BitWriter b;
-    b.u16(id);
-    b.u8(5);
-    b.u16(uint16_t(w));
-    b.u16(uint16_t(h));
-    QByteArray pixels;
-    for (int i = 0; i < w * h; ++i)
-        pixels += QByteArray() + char(argb >> 24) + char(argb >> 16) + char(argb >> 8) + char(argb);
-    b.raw(zlibCompress(pixels));
-    return tag(36, b.take(), true);
-}
-
 // DefineBitsJPEG3: a JPEG of one colour with a constant alpha plane.
 QByteArray jpegTag(uint16_t id, int w, int h, QColor color, uint8_t alpha) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -167,6 +154,7 @@ struct SharedCase {
 };
 
 TEST(SharedDataRender, framesHaveStageSizeBackgroundAndShapes) {
+    if (!QDir(QStringLiteral(SHARED_DATA_DIR "/swf")).exists()) GTEST_SKIP() << "shared data missing: " SHARED_DATA_DIR "/swf";
     const SharedCase cases[] = {
         {"openflash__squares.swf", QPoint(200, 100)},
         {"shumway__timeline_Simple.swf", QPoint(-1, -1)},

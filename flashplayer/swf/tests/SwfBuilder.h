@@ -134,6 +134,20 @@ inline QByteArray zlibCompress(const QByteArray& data) {
     return out;
 }
 
+// DefineBitsLossless2: w×h pixels of one premultiplied ARGB colour.
+inline QByteArray losslessTag(uint16_t id, int w, int h, uint32_t argb) {
+    BitWriter b;
+    b.u16(id);
+    b.u8(5);
+    b.u16(uint16_t(w));
+    b.u16(uint16_t(h));
+    QByteArray pixels;
+    for (int i = 0; i < w * h; ++i)
+        pixels += QByteArray() + char(argb >> 24) + char(argb >> 16) + char(argb >> 8) + char(argb);
+    b.raw(zlibCompress(pixels));
+    return tag(36, b.take(), true);
+}
+
 // A whole movie of `frames` frames at `fps` frames a second, stage w×h pixels, around `tags`.
 inline QByteArray movie(const QByteArray& tags, int frames, int fps = 12, int w = 100, int h = 100, bool compressed = false,
                         int version = 10) {

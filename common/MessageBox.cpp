@@ -23,15 +23,22 @@ MessagePresenter* current = &logPresenter;
 
 }  // namespace
 
-MsgAnswer firstButton(MsgButtons buttons) {
+std::vector<MsgAnswer> buttonAnswers(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    case MsgButtons::Ok:
-    case MsgButtons::OkCancel: break;
+    case MsgButtons::Ok: return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
     }
-    return MsgAnswer::Ok;
+    return {MsgAnswer::Ok};
+}
+
+MsgAnswer firstButton(MsgButtons buttons) { return buttonAnswers(buttons).front(); }
+
+MsgAnswer askWithCaptions(const QString& text, MsgButtons buttons, const QStringList& captions, MsgIcon icon,
+                          const QString& title) {
+    return current->present(Message{text, icon, buttons, title, captions});
 }
 
 MsgAnswer showMessage(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
@@ -51,9 +58,15 @@ RecordingPresenter::~RecordingPresenter() { setMessagePresenter(previous_); }
 MsgAnswer RecordingPresenter::present(const Message& message) {
     messages_.push_back(message);
     if (answers_.empty()) return firstButton(message.buttons);
-    MsgAnswer a = answers_.front();
+    const auto next = answers_.front();
     answers_.pop_front();
-    return a;
+    if (const auto* answer = std::get_if<MsgAnswer>(&next)) return *answer;
+    const QString& caption = std::get<QString>(next);
+    const std::vector<MsgAnswer> answers = buttonAnswers(message.buttons);
+    for (qsizetype i = 0; i < message.captions.size() && size_t(i) < answers.size(); ++i)
+        if (QString(message.captions[i]).remove(u'&') == caption) return answers[size_t(i)];
+    missed_ << caption;
+    return MsgAnswer::Cancel;
 }
 
 QStringList RecordingPresenter::texts() const {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <variant>
 #include <vector>
 
 namespace common {
@@ -18,7 +19,13 @@ struct Message {
     MsgIcon icon = MsgIcon::Information;
     MsgButtons buttons = MsgButtons::Ok;
     QString title;
+    // Captions that replace the buttons' own, in the order of buttonAnswers(buttons); an
+    // '&' marks the caption's access key. Empty: the platform's captions.
+    QStringList captions = {};
 };
+
+// The answers of a button set, in the order the box shows its buttons (Yes, No, Cancel...).
+std::vector<MsgAnswer> buttonAnswers(MsgButtons buttons);
 
 class MessagePresenter {
 public:
@@ -30,6 +37,11 @@ public:
 // answered with the box's first button, so a headless program never blocks).
 MsgAnswer showMessage(const QString& text, MsgIcon icon = MsgIcon::Information,
                       MsgButtons buttons = MsgButtons::Ok, const QString& title = {});
+
+// A question whose buttons say what they do: `captions` name the buttons of `buttons` in the
+// order of buttonAnswers, and the answer is the button's as usual.
+MsgAnswer askWithCaptions(const QString& text, MsgButtons buttons, const QStringList& captions,
+                          MsgIcon icon = MsgIcon::Question, const QString& title = {});
 
 // Installs a presenter for the whole process; nullptr restores the default. Returns the previous one.
 MessagePresenter* setMessagePresenter(MessagePresenter* presenter);
@@ -45,7 +57,11 @@ public:
     RecordingPresenter& operator=(const RecordingPresenter&) = delete;
 
     MsgAnswer present(const Message& message) override;
-    void script(std::initializer_list<MsgAnswer> answers) { answers_.insert(answers_.end(), answers); }
+    void script(std::initializer_list<MsgAnswer> answers) { answers_.insert(answers_.end(), answers.begin(), answers.end()); }
+    // Scripts a press on the button whose caption (without its access key mark) is `caption`;
+    // a message without such a button is answered Cancel and the caption kept in missed().
+    void press(const QString& caption) { answers_.push_back(caption); }
+    const QStringList& missed() const { return missed_; }
 
     const std::vector<Message>& messages() const { return messages_; }
     QStringList texts() const;
@@ -53,7 +69,8 @@ public:
 
 private:
     std::vector<Message> messages_;
-    std::deque<MsgAnswer> answers_;
+    std::deque<std::variant<MsgAnswer, QString>> answers_;
+    QStringList missed_;
     MessagePresenter* previous_;
 };
 

@@ -27,3 +27,24 @@ TEST(MessageBox, NestedRecordersRestoreTheOuterOne) {
     showMessage("outer");
     EXPECT_EQ(outer.texts(), QStringList({"outer"}));
 }
+
+// A scripted press names the button by its caption: the answer is that button's, whatever
+// position the caption has; a caption the question does not offer is kept and answers Cancel.
+TEST(MessageBox, PressesAButtonByItsCaption) {
+    RecordingPresenter rec;
+    const QStringList captions{"保存(&S)", "不保存(&N)", "取消"};
+    const struct {
+        const char* press;
+        MsgAnswer answer;
+    } cases[] = {{"保存(S)", MsgAnswer::Yes}, {"不保存(N)", MsgAnswer::No}, {"取消", MsgAnswer::Cancel}};
+    for (const auto& c : cases) {
+        rec.press(QString::fromUtf8(c.press));
+        EXPECT_EQ(askWithCaptions("save?", MsgButtons::YesNoCancel, captions), c.answer) << c.press;
+    }
+    EXPECT_TRUE(rec.missed().isEmpty());
+    EXPECT_EQ(rec.messages().back().captions, captions);
+    EXPECT_EQ(rec.messages().back().icon, MsgIcon::Question);
+    rec.press("是");
+    EXPECT_EQ(askWithCaptions("save?", MsgButtons::YesNoCancel, captions), MsgAnswer::Cancel);
+    EXPECT_EQ(rec.missed(), QStringList{"是"});
+}

@@ -49,6 +49,21 @@ TEST_P(WidgetBox, ShowsTheMessageAndAnswersWithThePressedButton) {
     EXPECT_EQ(seenButtons, c.boxButtons);
 }
 
+// Captions replace the buttons' own texts in order; the pressed button answers as its kind.
+TEST(WidgetBoxCaptions, ButtonsSayWhatTheyDo) {
+    WidgetMessagePresenter presenter;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (const auto kind : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) seen << box->button(kind)->text();
+        box->button(QMessageBox::No)->click();
+    });
+    Message m{"保存?", MsgIcon::Question, MsgButtons::YesNoCancel, "Brindlemark", {"保存(&S)", "不保存(&N)", "取消"}};
+    EXPECT_EQ(presenter.present(m), MsgAnswer::No);
+    EXPECT_EQ(seen, (QStringList{"保存(&S)", "不保存(&N)", "取消"}));
+}
+
 using B = QMessageBox;
 INSTANTIATE_TEST_SUITE_P(
     Boxes, WidgetBox,

@@ -9,6 +9,7 @@
 #include "reader/core/clsNovelTemp.h"
 #include "reader/view/DocumentPrint.h"
 #include "reader/view/PageShow.h"
+#include "reader/view/Twips.h"
 #include "reader/view/ctlTarnlow.h"
 #include "shared/clsStatePool.h"
 #include "shared/controls/ChineseFont.h"
@@ -21,11 +22,14 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +45,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -48,6 +53,9 @@ namespace {
 
 const QString kProduct = QStringLiteral("Brindlemark");
 const QString kNeedDocument = QStringLiteral("请先新建文档或是打开一个文档.");
+// The questions about unsaved changes are worded differently; their buttons say what they do,
+// in the order Yes, No, Cancel.
+const QStringList kSaveCaptions = {QStringLiteral("保存(&S)"), QStringLiteral("不保存(&N)"), QStringLiteral("取消")};
 
 // A theme icon when the desktop has one; else the style's own picture, else a drawn tile.
 QIcon themed(const char* name, QStyle::StandardPixmap standard) {
@@ -128,7 +136,7 @@ frmLearnEnglish::frmLearnEnglish(clsStatePool& pool, clsSearchWord* dictionary, 
 
     pool_.SetPoolA(&bigLabel_);
     pool_.PushState(&statusDisplay_, 2);
-    statusDisplay_.setPanelText(4, QStringLiteral("Tarnlow 英汉对照阅读"));
+    showDocumentName();
     oFile->setPlainText(QStringLiteral(" Readme\n欢迎您使用本软件,本软件的演示使用文档在安装目录下的 Demo 目录中,"
                                        "内容为一个 Divx 5.2压缩格式的AVI文件.如果您想观看这个文件,你需要下载 Divx "
                                        "5.2的程序,并安装它.\n"
@@ -148,6 +156,23 @@ frmLearnEnglish::frmLearnEnglish(clsStatePool& pool, clsSearchWord* dictionary, 
     SplitRegion2->setFirstControl(QStringLiteral("oFile"));
     SplitRegion2->setSecondControl(QStringLiteral("txtChinese"));
     SplitRegion2->setSplitterBarVertical(true);
+    // The panes fold away when dragged to the edge and keep their share as the window changes
+    // size; until the learner sets them, they take what the page leaves (see fitPanes). The
+    // learner's share is applied once the window has its size: a split clamped to the size of a
+    // window not yet shown would fold them.
+    SplitRegion1->setAllowControlHiding(true);
+    SplitRegion1->setKeepSplitPercentOnResize(true);
+    bool stored = false;
+    const double share = store.value(QStringLiteral("SplitRegion1/SplitPercent")).toDouble(&stored);
+    autoPanes_ = !stored || !std::isfinite(share) || share < 0 || share > 100;
+    if (!autoPanes_) learnerPanes_ = share;
+    connect(SplitRegion1, &SplitRegion::RepositionSplit, this, [this] {
+        if (fittingPanes_) return;
+        autoPanes_ = false;
+        rememberPanes();
+    });
+    connect(SplitRegion2, &SplitRegion::RepositionSplit, this, &frmLearnEnglish::rememberPanes);
+    action(QStringLiteral("menuPanes"))->setChecked(SplitRegion1->SplitPercent() > 0);
     if (!restoreGeometry(store.value(QStringLiteral("Window/Geometry")).toByteArray())) resize(1280, 860);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -206,7 +231,9 @@ void frmLearnEnglish::buildPanes() {
     Tarnlow->setDictionary(dictionary_);
     Tarnlow->setSpeaker(speaker_);
     novelLayout->addWidget(Tarnlow, 1);
-    connect(Tarnlow, &ctlTarnlow::WorkAreaMouseRightClick, this, &frmLearnEnglish::pageMenu);
+    connect(Tarnlow, &ctlTarnlow::WorkAreaMouseRightClick, this, [this] { pageMenu(QCursor::pos()); });
+    connect(Tarnlow, &ctlTarnlow::PageMenuKey, this, [this] { pageMenu(Tarnlow->keyboardMenuPoint()); });
+    connect(Tarnlow, &ctlTarnlow::TurnPage, this, &frmLearnEnglish::turnPage);
     connect(Tarnlow, &ctlTarnlow::SelectChinese, this, [this] { RefreshChinesePane(display_.bRefshonChange); });
     connect(Tarnlow, &ctlTarnlow::DocumentChanged, this, [this] {
         if (clsDocument* doc = document()) doc->IsDerty = true;
@@ -495,7 +522,7 @@ void frmLearnEnglish::buildMenus() {
     action(QStringLiteral("clearall"))->setShortcut(QKeySequence::Close);
     file->addAction(action(QStringLiteral("opentxtfile")));
     file->addAction(action(QStringLiteral("openqdwfile")));
-    recent_ = file->addMenu(QStringLiteral("最近的文档"));
+    recent_ = file->addMenu(QStringLiteral("最近的文档 (&R)"));
     recent_->setObjectName(QStringLiteral("recent"));
     fillRecentMenu();
     file->addAction(action(QStringLiteral("clearall")));
@@ -510,19 +537,88 @@ void frmLearnEnglish::buildMenus() {
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑 (&Edit)"));
-    for (const QString& entry : {QStringLiteral("锁定 (&Lock)"), QStringLiteral("粗体"), QStringLiteral("斜体")})
-        edit->addAction(entry)->setEnabled(false);
+    QAction* copy = edit->addAction(QStringLiteral("复制 (&C)"), this, [this] { copyForLearner(false); });
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setToolTip(QStringLiteral("复制光标所在的单词和解释, 没有光标时复制本页英文"));
+    actions_.insert(QStringLiteral("menuCopy"), copy);
+    actions_.insert(QStringLiteral("menuCopyChinese"),
+                    edit->addAction(QStringLiteral("复制中文 (&H)"), this, [this] { copyForLearner(true); }));
+    edit->addSeparator();
+    QAction* card = edit->addAction(QStringLiteral("单词卡 (&W)"), this, [this] {
+        if (!viewCommandAllowed(nullptr)) return;
+        Tarnlow->setFocus(Qt::ShortcutFocusReason);
+        Tarnlow->openCardAtCursor();
+    });
+    card->setToolTip(QStringLiteral("打开光标所在单词的单词卡 (阅读页上按回车键)"));
+    actions_.insert(QStringLiteral("menuCard"), card);
 
-    QMenu* manage = menuBar()->addMenu(QStringLiteral("文档管理"));
-    actions_.insert(QStringLiteral("menuManage"), manage->addAction(QStringLiteral("全文档管理"), this, [this] { ManageWords(); }));
+    // Everything of the view bar, for the keyboard: its drop-downs become sub-menus.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("视图 (&View)"));
+    for (const char* key : {"top5", "prev5", "next5", "refsh"}) view->addAction(action(QLatin1String(key)));
+    view->addSeparator();
+    const auto subMenu = [&](const QString& title, const QString& dropDownKey) {
+        QMenu* sub = view->addMenu(title);
+        if (auto* button = findChild<QToolButton*>(dropDownKey)) sub->addActions(button->menu()->actions());
+    };
+    subMenu(QStringLiteral("英文字号 (&Z)"), QStringLiteral("englishFontSize"));
+    subMenu(QStringLiteral("空格宽度 (&W)"), QStringLiteral("wordspearwidth"));
+    view->addSeparator();
+    for (const char* key : {"refshonchange", "chinesehidecx", "hidechinese", "hidepron", "showrowstate", "showedit"})
+        view->addAction(action(QLatin1String(key)));
+    view->addSeparator();
+    for (const char* key : {"englishnochange", "englishucase", "englishlower"}) view->addAction(action(QLatin1String(key)));
+    view->addSeparator();
+    view->addAction(action(QStringLiteral("speakstatement")));
+    view->addSeparator();
+    QAction* panes = view->addAction(QStringLiteral("文字窗格 (&T)"));
+    panes->setCheckable(true);
+    panes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    actions_.insert(QStringLiteral("menuPanes"), panes);
+    connect(panes, &QAction::triggered, this, [this](bool shown) {
+        autoPanes_ = false;
+        SplitRegion1->setSplitPercent(shown ? 25 : 0);
+    });
+    connect(SplitRegion1, &SplitRegion::RepositionSplit, panes, [this, panes] { panes->setChecked(SplitRegion1->SplitPercent() > 0); });
+    QAction* sheet = view->addAction(QStringLiteral("阅读页 (&R)"), this, [this] { Tarnlow->setFocus(Qt::ShortcutFocusReason); });
+    sheet->setShortcut(QKeySequence(Qt::Key_F6));
+    actions_.insert(QStringLiteral("menuSheet"), sheet);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("工具 (&Tools)"));
+    tools->addAction(action(QStringLiteral("fonts")));
+    tools->addAction(action(QStringLiteral("servertools")));
+    QMenu* bookmarks = tools->addMenu(action(QStringLiteral("ie"))->icon(), QStringLiteral("浏览器 (&B)"));
+    bookmarks->addActions(action(QStringLiteral("ie"))->menu()->actions());
+
+    QMenu* manage = menuBar()->addMenu(QStringLiteral("文档管理 (&Manage)"));
+    QAction* whole = manage->addAction(QStringLiteral("全文档管理"), this, [this] { ManageWords(); });
+    whole->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    actions_.insert(QStringLiteral("menuManage"), whole);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助 (&Help)"));
     help->addAction(action(QStringLiteral("about")));
     help->addAction(QStringLiteral("日积月累"), this, [this] {
         frmTip tips(this);
         tips.exec();
     });
     help->addAction(QStringLiteral("开发荣誉榜"), this, [] { common::showMessage(QStringLiteral("未完成")); });
+
+    // The tool bars' commands answer to keys too; their tips say which.
+    const struct {
+        const char* key;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {"fonts", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},   {"about", QKeySequence(Qt::Key_F1)},
+        {"showedit", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)}, {"refshonchange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y)},
+        {"chinesehidecx", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)}, {"hidechinese", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"hidepron", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, {"showrowstate", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {"englishnochange", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, {"englishucase", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {"englishlower", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, {"speakstatement", QKeySequence(Qt::Key_F8)},
+        {"servertools", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+    };
+    for (const auto& s : shortcuts) action(QLatin1String(s.key))->setShortcut(s.keys);
+    for (QAction* act : std::as_const(actions_))
+        if (!act->shortcut().isEmpty())
+            act->setToolTip(QStringLiteral("%1 (%2)").arg(act->toolTip(), act->shortcut().toString(QKeySequence::NativeText)));
 }
 
 void frmLearnEnglish::fillRecentMenu() {
@@ -563,13 +659,48 @@ void frmLearnEnglish::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) layOutProgressFrame();
 }
 
+void frmLearnEnglish::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    layOutProgressFrame();
+}
+
 void frmLearnEnglish::layOutProgressFrame() {
-    if (auto* central = centralWidget()) {
+    // Before the window first shows, the centre has no size of its own yet: a split laid out
+    // then would fold the panes for good.
+    if (auto* central = centralWidget(); central && central->isVisible()) {
         SplitRegion1->setGeometry(central->rect());
+        if (autoPanes_) {
+            fitPanes();
+        } else if (learnerPanes_) {
+            fittingPanes_ = true;
+            SplitRegion1->setSplitPercent(*learnerPanes_);
+            fittingPanes_ = false;
+            learnerPanes_.reset();
+        }
         SplitRegion2->setGeometry(picTop->rect());
     }
     const QSize size(std::min(width() - 40, 520), 150);
     farmState->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
+
+void frmLearnEnglish::fitPanes() {
+    const int total = centralWidget()->height();
+    if (total <= 0) return;
+    // The page keeps room for its rows; the panes take what is left, at most their old 30 %, and
+    // fold away when that would leave them a line or two.
+    const double bar = twips::toPixels(SplitRegion1->SplitterBarThickness(), this);
+    const int page = Tarnlow->heightForRows(kRowsInSight) + Toolbar2->sizeHint().height() + 4;
+    const double panes = total - page - bar - 5;
+    const double percent = panes < 90 ? 0 : std::min(30.0, (panes + bar / 2) * 100 / total);
+    fittingPanes_ = true;
+    SplitRegion1->setSplitPercent(percent);
+    fittingPanes_ = false;
+}
+
+void frmLearnEnglish::rememberPanes() {
+    QSettings& store = settings_.store();
+    if (!autoPanes_) SplitRegion1->saveSettings(store, QStringLiteral("SplitRegion1"));
+    SplitRegion2->saveSettings(store, QStringLiteral("SplitRegion2"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,6 +727,8 @@ bool frmLearnEnglish::viewCommandAllowed(QAction* toggled) {
 }
 
 void frmLearnEnglish::SetBusy(bool enabled) {
+    // Disabling the window takes the keyboard from whatever had it; it goes back afterwards.
+    if (!enabled && !busy_) focusBeforeBusy_ = QApplication::focusWidget();
     busy_ = !enabled;
     menuBar()->setEnabled(enabled);
     Toolbar1->setEnabled(enabled);
@@ -606,6 +739,8 @@ void frmLearnEnglish::SetBusy(bool enabled) {
     if (enabled) {
         busyFrameDelay_.stop();
         farmState->hide();
+        if (focusBeforeBusy_ && focusBeforeBusy_->isVisible() && focusBeforeBusy_->isEnabled())
+            focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     } else {
         busyFrameDelay_.start();
     }
@@ -643,6 +778,16 @@ void frmLearnEnglish::takeDocument(std::unique_ptr<clsNovelTemp> holder) {
     };
     Tarnlow->oDocument = document();
     Tarnlow->NewDocumnet();
+    showDocumentName();
+}
+
+// The last panel names the open document; the product's line stands there only without one.
+void frmLearnEnglish::showDocumentName() {
+    const clsDocument* doc = document();
+    QString name = kProduct + QStringLiteral(" 英汉对照阅读");
+    if (doc) name = doc->sQDWFileName.isEmpty() ? QStringLiteral("新文档") : QFileInfo(doc->sQDWFileName).fileName();
+    statusDisplay_.setPanelText(4, name);
+    statusDisplay_.panel(4)->setToolTip(doc ? doc->sQDWFileName : QString());
 }
 
 void frmLearnEnglish::NewDocument(const QString& sourceFile) {
@@ -670,6 +815,7 @@ void frmLearnEnglish::NewDocument(const QString& sourceFile) {
     SetBusy(true);
     status(QStringLiteral("数据处理完毕."));
     FirstPage();
+    Tarnlow->setFocus(Qt::OtherFocusReason);
     QApplication::restoreOverrideCursor();
 }
 
@@ -708,6 +854,7 @@ bool frmLearnEnglish::OpenDocumentFile(const QString& path) {
     takeDocument(std::move(holder));
     rememberRecent(path);
     FirstPage();
+    Tarnlow->setFocus(Qt::OtherFocusReason);
     QApplication::restoreOverrideCursor();
     return true;
 }
@@ -717,15 +864,19 @@ void frmLearnEnglish::CloseDocument() {
     if (common::showMessage(QStringLiteral("你要关闭当前文档?"), common::MsgIcon::Question, common::MsgButtons::YesNo) !=
         common::MsgAnswer::Yes)
         return;
-    if (CurrentDocument->Document().IsDerty &&
-        common::showMessage(QStringLiteral("当前文档修改后还没有保存,是否不保存关闭?"), common::MsgIcon::Question,
-                            common::MsgButtons::YesNo) != common::MsgAnswer::Yes) {
-        status(QStringLiteral("请手工保存当前文档"));
-        return;
+    if (CurrentDocument->Document().IsDerty) {
+        const auto answer = common::askWithCaptions(QStringLiteral("当前文档修改后还没有保存,是否不保存关闭?"),
+                                                    common::MsgButtons::YesNoCancel, kSaveCaptions);
+        if (answer == common::MsgAnswer::Cancel) {
+            status(QStringLiteral("请手工保存当前文档"));
+            return;
+        }
+        if (answer == common::MsgAnswer::Yes && !SaveDocument()) return;
     }
     Tarnlow->oDocument = nullptr;
     CurrentPager.reset();
     CurrentDocument.reset();
+    showDocumentName();
     Tarnlow->Clear();
     Tarnlow->RefshPageNum();
     Tarnlow->refshScollb();
@@ -750,6 +901,7 @@ bool frmLearnEnglish::SaveDocument() {
     if (saved) {
         doc.IsNewFile = false;
         rememberRecent(doc.sQDWFileName);
+        showDocumentName();
         status(QStringLiteral("文档已保存: ") + doc.sQDWFileName);
     }
     return saved;
@@ -956,9 +1108,40 @@ void frmLearnEnglish::OpenWebAddress(const QString& address) {
         common::showMessage(QStringLiteral("启动 InternetExplorer 错误!") + url.errorString(), common::MsgIcon::Exclamation);
 }
 
-void frmLearnEnglish::pageMenu() {
+void frmLearnEnglish::pageMenu(const QPoint& at) {
     cPopupMenu menu(this);
-    runPageMenuEntry(menu.PopupArray(kPageMenu));
+    runPageMenuEntry(menu.PopupArrayAt(kPageMenu, at));
+}
+
+void frmLearnEnglish::turnPage(bool forward) {
+    if (!CurrentDocument || !CurrentPager) return;
+    if (forward) {
+        NextPage();
+        return;
+    }
+    if (CurrentPager->CurStateNumber() <= 1 && CurrentPager->CurState() && !CurrentPager->CurState()->empty()) return;
+    // Paging back, the reader goes on from the end of the page before.
+    PrevPage();
+    Tarnlow->SetPageShow(false);
+}
+
+void frmLearnEnglish::copyForLearner(bool chinese) {
+    // What the learner selected in a text pane comes first.
+    if (auto* pane = qobject_cast<QTextEdit*>(QApplication::focusWidget()); pane && pane->textCursor().hasSelection()) {
+        pane->copy();
+        return;
+    }
+    QString text;
+    if (chinese) {
+        text = txtChinese->toPlainText();
+    } else if (Tarnlow->wordCursor()->isVisible()) {
+        const QFrame* cursor = Tarnlow->wordCursor();
+        text = (cursor->accessibleName() + u' ' + cursor->accessibleDescription()).trimmed();
+    } else {
+        text = oFile->toPlainText();
+    }
+    QApplication::clipboard()->setText(text);
+    status(text.isEmpty() ? QStringLiteral("没有可以复制的内容.") : QStringLiteral("已复制到剪贴板."));
 }
 
 void frmLearnEnglish::runPageMenuEntry(int entry) {
@@ -980,10 +1163,10 @@ void frmLearnEnglish::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Yes saves, No leaves without saving, Cancel (or a failed save) keeps the window open.
+    // Save saves, Don't save leaves without saving, Cancel (or a failed save) keeps the window open.
     if (CurrentDocument && CurrentDocument->Document().IsDerty) {
-        const auto answer = common::showMessage(QStringLiteral("当前文档还没有保存，是否保存？"), common::MsgIcon::Question,
-                                                common::MsgButtons::YesNoCancel);
+        const auto answer = common::askWithCaptions(QStringLiteral("当前文档还没有保存，是否保存？"),
+                                                    common::MsgButtons::YesNoCancel, kSaveCaptions);
         if (answer == common::MsgAnswer::Cancel || (answer == common::MsgAnswer::Yes && !SaveDocument())) {
             event->ignore();
             return;
@@ -991,8 +1174,7 @@ void frmLearnEnglish::closeEvent(QCloseEvent* event) {
     }
     QSettings& store = settings_.store();
     store.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
-    SplitRegion1->saveSettings(store, QStringLiteral("SplitRegion1"));
-    SplitRegion2->saveSettings(store, QStringLiteral("SplitRegion2"));
+    rememberPanes();
     saveDisplay();
     store.sync();
     event->accept();

@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QSettings;
@@ -73,6 +75,10 @@ public:
     QToolBar* fileBar() const { return Toolbar1; }
     QToolBar* viewBar() const { return Toolbar2; }
     QGroupBox* progressFrame() const { return farmState; }
+    // The split between the two text panes and the page.
+    SplitRegion* paneSplit() const { return SplitRegion1; }
+    // Rows of the page the sheet keeps room for when the panes take their first share.
+    static constexpr int kRowsInSight = 8;
     StatusBarDisplay& statusPanels() { return statusDisplay_; }
     // A tool bar button, drop-down item or menu entry by its key ("next5", "font12", "menuSave"...).
     QAction* action(const QString& key) const { return actions_.value(key); }
@@ -83,6 +89,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -101,12 +108,17 @@ private:
     void takeDocument(std::unique_ptr<clsNovelTemp> holder);
     void prepare(clsDocument& document);
     void status(const QString& text);
+    void showDocumentName();
     void applyPaneFonts();
     void saveDisplay();
     void rememberRecent(const QString& path);
     void fillRecentMenu();
     void layOutProgressFrame();
-    void pageMenu();
+    void pageMenu(const QPoint& at);
+    void turnPage(bool forward);
+    void copyForLearner(bool chinese);
+    void fitPanes();
+    void rememberPanes();
     void showBusyFrame();
 
     clsStatePool& pool_;
@@ -139,4 +151,8 @@ private:
     LabelDisplay bigLabel_;
     bool busy_ = false;
     QTimer busyFrameDelay_;
+    QPointer<QWidget> focusBeforeBusy_;  // gets the keyboard back when a long command ends
+    bool autoPanes_ = true;             // the panes' share follows the window until the learner sets it
+    bool fittingPanes_ = false;
+    std::optional<double> learnerPanes_;  // the learner's share, applied once the window has its size
 };

@@ -8,7 +8,11 @@
 #include "reader/view/myWordControl.h"
 #include "shared/controls/ctlMouseWheel.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -16,7 +20,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +56,18 @@ ctlTarnlow::ctlTarnlow(const clsNovelValue* settings, QWidget* parent)
       wheel_(new ctlMouseWheel(this)) {
     NovelTree_->setHeaderHidden(true);
     NovelTree_->hide();
+    // The sheet itself takes the keyboard; its parts pass on the keys they do not use.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("阅读页"));
+    cursorFrame_ = new QFrame(picView_);
+    cursorFrame_->setObjectName(QStringLiteral("wordCursor"));
+    cursorFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cursorFrame_->setStyleSheet(
+        QStringLiteral("QFrame#wordCursor { border: 2px solid #2f6fb5; border-radius: 3px; background: transparent; }"));
+    cursorFrame_->hide();
+    connect(myWord_, &myWordControl::Resized, this, [this] {
+        if (myWord_->isVisible()) placeCard();
+    });
     picDesk_->setAutoFillBackground(true);
     QPalette desk = picDesk_->palette();
     desk.setColor(QPalette::Window, deskColour);
@@ -180,6 +199,7 @@ void ctlTarnlow::refshScollb() {
 
 void ctlTarnlow::movePage() {
     picView_->setGeometry(px(pageLeft_), px(pageTop_), px(pageWidth_), px(pageHeight_));
+    if (myWord_->isVisible()) placeCard();
 }
 
 void ctlTarnlow::setPageHeight(double height) {
@@ -189,8 +209,9 @@ void ctlTarnlow::setPageHeight(double height) {
 
 void ctlTarnlow::Clear() {
     clearRows();
-    myWord_->hide();
+    hideCard();
     myWord_->Clear();
+    cursorRow_ = cursorCell_ = -1;
 }
 
 void ctlTarnlow::clearRows() {
@@ -207,6 +228,7 @@ void ctlTarnlow::clearRows() {
     rowTops_.resize(1);
     rows_[0]->hide();
     lastHover_ = 0;
+    cursorFrame_->hide();
     current_ = nullptr;
     rowWords_ = 0;
     newRow_ = false;
@@ -297,6 +319,10 @@ void ctlTarnlow::AddPun(const std::shared_ptr<clsPunctuation>& mark) {
 void ctlTarnlow::relayout() {
     const auto items = std::move(items_);
     const int top = tbsco_->value(), left = lrsco_->value();
+    // The cursor and the card stay on their words, wherever the new rows put them.
+    const clsStoryWord* cursorWord = cursorRow_ >= 0 ? rows_[size_t(cursorRow_)]->cells()[size_t(cursorCell_)].storyWord() : nullptr;
+    const bool card = myWord_->isVisible();
+    cardRow_ = -1;
     clearRows();
     for (const auto& item : items) {
         if (const auto* word = std::get_if<std::shared_ptr<clsStoryWord>>(&item)) AddWord(*word);
@@ -305,6 +331,27 @@ void ctlTarnlow::relayout() {
     RefshPageNum();
     tbsco_->setValue(top);
     lrsco_->setValue(left);
+    std::tie(cursorRow_, cursorCell_) = findCell(cursorWord);
+    if (cursorRow_ >= 0) showCursor();
+    if (card) {
+        const auto [row, cell] = findCell(myWord_->thisWord());
+        if (row < 0) {
+            hideCard();
+            return;
+        }
+        cardRow_ = row;
+        cardLeft_ = rows_[size_t(row)]->cells()[size_t(cell)].left;
+        placeCard();
+    }
+}
+
+std::pair<int, int> ctlTarnlow::findCell(const clsStoryWord* word) const {
+    for (int i = 0; word && i < rowCount(); ++i) {
+        const auto& cells = rows_[size_t(i)]->cells();
+        for (int k = 0; k < int(cells.size()); ++k)
+            if (cells[size_t(k)].storyWord() == word) return {i, k};
+    }
+    return {-1, -1};
 }
 
 void ctlTarnlow::RefshPageNum() {
@@ -316,6 +363,15 @@ void ctlTarnlow::RefshPageNum() {
     setPageHeight(rowTops_.back() + ctlSentence::rowHeight + 2500);
     drawDecoration(surface_, pageWidth_, pageHeight_);
     refshScollb();
+    describePage();
+}
+
+void ctlTarnlow::describePage() {
+    int words = 0;
+    for (const ctlSentence* row : rows_)
+        if (!row->isHidden()) words += int(std::count_if(row->cells().begin(), row->cells().end(), [](const clsNovelWord& c) { return c.bIsWord; }));
+    setAccessibleDescription(page_ > 0 ? QStringLiteral("第 %1 页, %2 个单词. 左右方向键逐词移动, 回车键打开单词卡.").arg(page_).arg(words)
+                                       : QString());
 }
 
 void ctlTarnlow::drawDecoration(clsStringPrint& s, double width, double height) const {
@@ -362,7 +418,8 @@ void ctlTarnlow::setPage(qint16 page) {
 }
 
 void ctlTarnlow::SetPageShow(bool bTop) {
-    if (!tbsco_->isEnabled()) return;
+    // The bar's own state: while the window is busy every control is disabled, the bar too.
+    if (!tbsco_->isEnabledTo(this)) return;
     tbsco_->setValue(bTop ? tbsco_->minimum() : tbsco_->maximum());
 }
 
@@ -380,19 +437,35 @@ void ctlTarnlow::hovered(int rowIndex, clsStoryWord* word, qint32 left) {
     myWord_->oDocument = oDocument;
     if (!word) {
         myWord_->Clear();
-        myWord_->hide();
+        hideCard();
         return;
     }
     myWord_->SetWord(word, qint16(rowIndex));
-    // Under the word: its row's place on the page, the page's place in the desk.
-    const ctlSentence* row = rows_[size_t(rowIndex)];
-    const double top = pageTop_ + rowTops_[size_t(rowIndex)] + 0.7 * ctlSentence::rowHeight;
-    const double x = pageLeft_ + rowLeft + tw(row->getViewControl()->x()) + left;
-    myWord_->move(px(x), px(top));
+    cardRow_ = rowIndex;
+    cardLeft_ = left;
     myWord_->raise();
     myWord_->show();
+    placeCard();
     if (rowIndex != lastHover_ && lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
     lastHover_ = rowIndex;
+}
+
+void ctlTarnlow::placeCard() {
+    if (cardRow_ < 0 || cardRow_ >= rowCount()) return;
+    const ctlSentence* row = rows_[size_t(cardRow_)];
+    const double rowTop = pageTop_ + rowTops_[size_t(cardRow_)];
+    const QSize desk = picDesk_->size(), card = myWord_->size();
+    const int wordTop = px(rowTop), wordBottom = px(rowTop + ctlSentence::rowHeight);
+    if (wordBottom <= 0 || wordTop >= desk.height()) {
+        hideCard();
+        return;
+    }
+    // Under the word: its row's place on the page, the page's place in the desk.
+    int top = px(rowTop + 0.7 * ctlSentence::rowHeight);
+    if (top + card.height() > desk.height())
+        top = wordTop - card.height() >= 0 ? wordTop - card.height() : std::max(0, desk.height() - card.height());
+    const int left = px(pageLeft_ + rowLeft + tw(row->getViewControl()->x()) + cardLeft_);
+    myWord_->move(std::clamp(left, 0, std::max(0, desk.width() - card.width())), top);
 }
 
 void ctlTarnlow::setDictionary(clsSearchWord* dictionary) { myWord_->setDictionary(dictionary); }
@@ -473,7 +546,10 @@ void ctlTarnlow::followWord(const clsWord* word) {
 }
 
 void ctlTarnlow::hideCard() {
+    const bool hadKeyboard = myWord_->isAncestorOf(QApplication::focusWidget());
+    cardRow_ = -1;
     myWord_->hide();
+    if (hadKeyboard) setFocus(Qt::OtherFocusReason);
     // The word's highlight goes with the card, so that resting on the same word again opens it.
     if (lastHover_ < int(rows_.size())) rows_[size_t(lastHover_)]->HideActive();
 }
@@ -518,6 +594,166 @@ bool ctlTarnlow::eventFilter(QObject* watched, QEvent* event) {
     default: break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ctlTarnlow::scrollBy(double twips) {
+    if (!tbsco_->isEnabledTo(this)) return false;
+    const int target = std::clamp(tbsco_->value() + int(std::lround(twips)), tbsco_->minimum(), tbsco_->maximum());
+    if (target == tbsco_->value()) return false;
+    tbsco_->setValue(target);
+    return true;
+}
+
+void ctlTarnlow::scrollByRow(bool down) {
+    // The next row down (or up) comes to the desk's top edge, so that whole rows fill the desk.
+    constexpr double margin = 100;
+    const auto deskTop = [this](int i) { return pageTop_ + rowTops_[size_t(i)]; };
+    int target = -1;
+    for (int i = 0; i < rowCount() && !rows_[size_t(i)]->isHidden(); ++i) {
+        if (down && deskTop(i) > margin + 1) {
+            target = i;
+            break;
+        }
+        if (!down && deskTop(i) < margin - 1) target = i;
+    }
+    if (target >= 0) scrollBy(deskTop(target) - margin);
+    else scrollBy((down ? 1 : -1) * rowSpacing * ctlSentence::rowHeight);
+}
+
+void ctlTarnlow::scrollRowIntoView(int i) {
+    const double top = pageTop_ + rowTops_[size_t(i)], bottom = top + ctlSentence::rowHeight;
+    const double desk = tw(picDesk_->height());
+    if (top < 0) scrollBy(top - 300);
+    else if (bottom > desk) scrollBy(bottom - desk + 300);
+}
+
+bool ctlTarnlow::moveCursor(bool forward) {
+    std::vector<std::pair<int, int>> words;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (rows_[size_t(i)]->isHidden()) continue;
+        const auto& cells = rows_[size_t(i)]->cells();
+        for (int k = 0; k < int(cells.size()); ++k)
+            if (cells[size_t(k)].bIsWord) words.emplace_back(i, k);
+    }
+    if (words.empty()) return false;
+    auto at = std::find(words.begin(), words.end(), std::pair(cursorRow_, cursorCell_));
+    if (at == words.end()) {
+        // A new cursor starts on the words the learner sees.
+        const double desk = tw(picDesk_->height());
+        const auto inView = [&](const std::pair<int, int>& w) {
+            const double top = pageTop_ + rowTops_[size_t(w.first)];
+            return top >= 0 && top + ctlSentence::rowHeight <= desk;
+        };
+        if (forward) {
+            at = std::find_if(words.begin(), words.end(), inView);
+            if (at == words.end()) at = words.begin();
+        } else {
+            const auto last = std::find_if(words.rbegin(), words.rend(), inView);
+            at = last == words.rend() ? words.end() - 1 : std::prev(last.base());
+        }
+    } else if (forward ? at + 1 == words.end() : at == words.begin()) {
+        return false;
+    } else {
+        at += forward ? 1 : -1;
+    }
+    cursorRow_ = at->first;
+    cursorCell_ = at->second;
+    scrollRowIntoView(cursorRow_);
+    showCursor();
+    return true;
+}
+
+void ctlTarnlow::showCursor() {
+    if (cursorRow_ < 0 || cursorRow_ >= rowCount() || cursorCell_ >= int(rows_[size_t(cursorRow_)]->cells().size())) {
+        cursorFrame_->hide();
+        return;
+    }
+    const ctlSentence* row = rows_[size_t(cursorRow_)];
+    const clsNovelWord& cell = row->cells()[size_t(cursorCell_)];
+    const int left = row->x() + row->getViewControl()->x() + px(cell.left);
+    cursorFrame_->setGeometry(left - 3, row->y() - 3, px(cell.Width + 60) + 6, row->height() + 6);
+    clsStoryWord* word = cell.storyWord();
+    QStringList about;
+    if (word && word->Word() && !word->Word()->sAbc.isEmpty()) about << word->Word()->sAbc;
+    if (word) about << word->FirstChinese(settings_->bHideCX);
+    cursorFrame_->setAccessibleName(word ? word->English() : QString());
+    cursorFrame_->setAccessibleDescription(about.join(u' ').trimmed());
+    cursorFrame_->raise();
+    cursorFrame_->show();
+    if (hasFocus()) {
+        QAccessibleEvent moved(cursorFrame_, QAccessible::Focus);
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void ctlTarnlow::openCardAtCursor() {
+    if (cursorRow_ < 0 && !moveCursor(true)) return;
+    const clsNovelWord& cell = rows_[size_t(cursorRow_)]->cells()[size_t(cursorCell_)];
+    hovered(cursorRow_, cell.storyWord(), cell.left);
+    myWord_->takeKeyboard();
+}
+
+int ctlTarnlow::heightForRows(int rows) const {
+    const double sheet = (rows - 1) * rowSpacing * ctlSentence::rowHeight + ctlSentence::rowHeight + 100;
+    return px(10 + sheet) + lrsco_->sizeHint().height();
+}
+
+QPoint ctlTarnlow::keyboardMenuPoint() const {
+    if (cursorFrame_->isVisible()) return cursorFrame_->mapToGlobal(QPoint(0, cursorFrame_->height()));
+    return picDesk_->mapToGlobal(QPoint(px(300), px(300)));
+}
+
+void ctlTarnlow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (cursorFrame_->isVisible()) showCursor();  // tells a screen reader where the cursor is
+}
+
+void ctlTarnlow::keyPressEvent(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    // A screen of rows less one, so that the last row read stays in sight.
+    const double screen = std::max(tw(picDesk_->height()) - rowSpacing * ctlSentence::rowHeight, rowSpacing * ctlSentence::rowHeight);
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: scrollByRow(event->key() == Qt::Key_Down); break;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        // A card that has the keyboard follows the cursor to the next word.
+        const bool cardKeys = myWord_->isVisible() && myWord_->isAncestorOf(QApplication::focusWidget());
+        if (moveCursor(event->key() == Qt::Key_Right) && cardKeys) openCardAtCursor();
+        break;
+    }
+    case Qt::Key_Space:
+        if (!scrollBy(shift ? -screen : screen)) emit TurnPage(!shift);
+        break;
+    case Qt::Key_PageDown:
+        if (!scrollBy(screen)) emit TurnPage(true);
+        break;
+    case Qt::Key_PageUp:
+        if (!scrollBy(-screen)) emit TurnPage(false);
+        break;
+    case Qt::Key_Home: SetPageShow(true); break;
+    case Qt::Key_End: SetPageShow(false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: openCardAtCursor(); break;
+    case Qt::Key_Escape:
+        if (!myWord_->isVisible()) {
+            event->ignore();
+            return;
+        }
+        hideCard();
+        setFocus(Qt::OtherFocusReason);
+        break;
+    case Qt::Key_Menu: emit PageMenuKey(); break;
+    case Qt::Key_F10:
+        if (!shift) {
+            event->ignore();
+            return;
+        }
+        emit PageMenuKey();
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void ctlTarnlow::paintEvent(QPaintEvent*) {

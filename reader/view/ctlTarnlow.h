@@ -1,7 +1,8 @@
 #pragma once
 // The reading surface: one page of the document as a white sheet on a desk, with sentence
 // rows stacked down it, a header and footer band, scroll bars, and the word card under the
-// hovered word. Sizes are twips.
+// hovered word. Read with the keyboard too: the keys scroll the sheet and turn its pages, and a
+// word cursor walks the words and opens the card. Sizes are twips.
 #include "reader/core/PageCollection.h"
 #include "reader/core/clsNovelValue.h"
 #include "reader/view/clsStringPrint.h"
@@ -10,6 +11,7 @@
 #include <vector>
 
 class PictureArea;
+class QFrame;
 class QPaintDevice;
 class QScrollBar;
 class QSettings;
@@ -94,17 +96,37 @@ public:
     // Scrolls as one wheel notch does (ctlMouseWheel's directions).
     void wheelNotch(int direction);
 
+    // The word cursor: a row and a cell of it (0-based), or -1 for none.
+    int cursorRow() const { return cursorRow_; }
+    int cursorCell() const { return cursorCell_; }
+    QFrame* wordCursor() const { return cursorFrame_; }
+    // Moves the cursor to the next (or previous) word of the page, scrolling it into view; with
+    // no cursor yet, to the first (or last) word in view. False when there is none to go to.
+    bool moveCursor(bool forward);
+    // Opens the card on the word under the cursor and hands it the keyboard.
+    void openCardAtCursor();
+    // The view's height in pixels that shows `rows` whole rows at once (scrolled into the text).
+    int heightForRows(int rows) const;
+    // Where a menu raised from the keyboard opens: by the word cursor, else the view's corner.
+    QPoint keyboardMenuPoint() const;
+
 signals:
     void SelectChinese();
     // A word card action changed the document.
     void DocumentChanged();
     void WorkAreaMouseRightClick();
+    // The page menu asked for from the keyboard (the Menu key, Shift+F10).
+    void PageMenuKey();
+    // Page Down past the sheet's bottom (forward) or Page Up past its top: the next page.
+    void TurnPage(bool forward);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     double tw(int pixels) const;
@@ -120,6 +142,16 @@ private:
     void hovered(int rowIndex, clsStoryWord* word, qint32 left);
     void rightClick();
     void hideCard();
+    // Keeps the card by its word as the page moves: below it, above it when there is no room
+    // below, inside the desk; hidden once the word has left the desk.
+    void placeCard();
+    // Scrolls by `twips` (negative: up), stopping at the ends; false when already there.
+    bool scrollBy(double twips);
+    void scrollRowIntoView(int row);
+    void scrollByRow(bool down);
+    std::pair<int, int> findCell(const clsStoryWord* word) const;  // (row, cell), or -1s
+    void showCursor();
+    void describePage();
     void cardChose(qint32 id, qint32 position, bool forAll);
     void cardDeleted(qint32 englishRow, qint32 position);
     // Occurrences of `word` on the page without a choice of their own show the word's first
@@ -155,4 +187,8 @@ private:
     double pageWidth_ = pageWidth, pageHeight_ = pageHeight;
     double pageLeft_ = 200, pageTop_ = 100;
     QSettings* store_ = nullptr;
+    int cardRow_ = -1;     // the row of the word the card belongs to
+    qint32 cardLeft_ = 0;  // that word's left inside its row
+    int cursorRow_ = -1, cursorCell_ = -1;
+    QFrame* cursorFrame_;
 };

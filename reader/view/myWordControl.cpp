@@ -15,6 +15,7 @@
 
 #include <QDesktopServices>
 #include <algorithm>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -53,6 +54,10 @@ myWordControl::myWordControl(QWidget* parent)
     listchinese_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(listchinese_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseMeaning(listchinese_->row(item) + 1); });
+    listchinese_->installEventFilter(this);
+    listchinese_->setAccessibleName(QStringLiteral("中文解释"));
+    labPron_->setAccessibleName(QStringLiteral("音标"));
+    labDivEnglish_->setAccessibleName(QStringLiteral("词典中的原单词"));
     buildToolBar();
     labPron_->clear();
     sizeToList();
@@ -65,20 +70,25 @@ void myWordControl::buildToolBar() {
     toolBar_->setOrientation(Qt::Vertical);
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto add = [this](const char* key, WordPicture picture, const char* tip, bool toggle) {
+    // Each action answers to a letter while the card has the keyboard; the tool tip says which.
+    const auto add = [this](const char* key, WordPicture picture, const char* tip, bool toggle, Qt::Key letter) {
         QAction* a = toolBar_->addAction(wordPicture(picture), QString::fromUtf8(tip));
         a->setObjectName(QString::fromLatin1(key));
         a->setCheckable(toggle);
+        a->setShortcut(QKeySequence(letter));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(a->text(), a->shortcut().toString(QKeySequence::NativeText)));
+        addAction(a);
         return a;
     };
-    QAction* speak = add("speakword", WordPicture::Speak, "语音朗读单词", false);
+    QAction* speak = add("speakword", WordPicture::Speak, "语音朗读单词", false, Qt::Key_S);
     speak->setVisible(false);
-    QAction* english = add("useenglish", WordPicture::KeepEnglish, "不译当前单词,译文中使用原文", true);
-    QAction* hideChinese = add("hidethischinese", WordPicture::HideMeaning, "在工作区中不显示解释", true);
-    QAction* addUser = add("adduserchinese", WordPicture::AddMeaning, "增加/删除 用户自定义解释", false);
+    QAction* english = add("useenglish", WordPicture::KeepEnglish, "不译当前单词,译文中使用原文", true, Qt::Key_E);
+    QAction* hideChinese = add("hidethischinese", WordPicture::HideMeaning, "在工作区中不显示解释", true, Qt::Key_H);
+    QAction* addUser = add("adduserchinese", WordPicture::AddMeaning, "增加/删除 用户自定义解释", false, Qt::Key_A);
     toolBar_->addSeparator()->setObjectName(QStringLiteral("sp1"));
-    QAction* dictionary = add("calldictionary", WordPicture::Dictionary, "使用词典重新查询", false);
-    QAction* external = add("callkingdict", WordPicture::ExternalDictionary, "金山词霸单词查询", false);
+    QAction* dictionary = add("calldictionary", WordPicture::Dictionary, "使用词典重新查询", false, Qt::Key_D);
+    QAction* external = add("callkingdict", WordPicture::ExternalDictionary, "金山词霸单词查询", false, Qt::Key_K);
     connect(speak, &QAction::triggered, this, &myWordControl::speakWord);
     connect(english, &QAction::triggered, this, &myWordControl::setUseEnglish);
     connect(hideChinese, &QAction::triggered, this, &myWordControl::toggleHideChinese);
@@ -205,7 +215,24 @@ void myWordControl::sizeToList() {
     if (size() != before) emit Resized();
 }
 
+void myWordControl::takeKeyboard() {
+    if (listchinese_->currentRow() < 0 && listchinese_->count() > 0) listchinese_->setCurrentRow(0);
+    listchinese_->setFocus(Qt::OtherFocusReason);
+}
+
 bool myWordControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listchinese_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseMeaning(listchinese_->currentRow() + 1);
+            return true;
+        }
+        // Left, Right and Escape belong to the page the card lies on (the next word, closing).
+        if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Escape) {
+            if (parentWidget()) QCoreApplication::sendEvent(parentWidget(), event);
+            return true;
+        }
+    }
     if (watched == labPron_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         emit ShowMenu();

@@ -60,6 +60,9 @@ public:
     void setUseEnglish(bool use);
     void speakWord();
     void callExternalDictionary();
+    // Gives the keyboard to the meaning list (Enter chooses the current line; the tool bar's
+    // actions answer to their letter keys).
+    void takeKeyboard();
 
 signals:
     void SelectChinese(qint32 chFixid, qint16 lStateIndex);

@@ -1,6 +1,7 @@
 #pragma once
 // A pop-up menu at the mouse pointer built from a list of texts ("-" is a separator). The
 // answer is the chosen entry's 1-based position, 0 when the menu was dismissed.
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ public:
         return PopupArray(QStringList{QString(entries)...});
     }
     int PopupArray(const QStringList& entries);
+    // The same menu at `at` (global), for a menu asked for from the keyboard.
+    int PopupArrayAt(const QStringList& entries, const QPoint& at);
 
     // The chosen entry's text without leading and trailing spaces; empty after a dismissal.
     QString SelMenuString() const { return selected_; }

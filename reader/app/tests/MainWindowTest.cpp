@@ -3,6 +3,7 @@
 
 #include "reader/app/ReaderSettings.h"
 #include "reader/view/ctlTarnlow.h"
+#include "shared/controls/SplitRegion.h"
 
 #include <QMenu>
 #include <QPrinter>
@@ -79,25 +80,57 @@ TEST_F(MainWindow, TheChinesePaneRendersThePage) {
     EXPECT_FALSE(chinese.contains(QStringLiteral("The"), Qt::CaseInsensitive));  // "the" is hidden
 }
 
-// Closing the window with unsaved changes: Yes saves and closes, No closes without saving,
-// Cancel keeps the window and the changes.
-TEST_F(MainWindow, ClosingWithUnsavedChangesFollowsTheAnswer) {
+// Both questions about unsaved changes, whatever their wording, answer with buttons that say
+// what they do: 保存 writes the file and closes, 不保存 closes and leaves the file as it was,
+// 取消 keeps the window, the document and its changes.
+TEST_F(MainWindow, UnsavedChangesAreAskedAboutWithButtonsThatSayWhatTheyDo) {
+    const QStringList captions{QStringLiteral("保存(&S)"), QStringLiteral("不保存(&N)"), QStringLiteral("取消")};
     const struct {
-        common::MsgAnswer answer;
+        bool quit;  // leaving the program, or closing the document
+        const char* press;
         bool closes, saved;
-    } cases[] = {{common::MsgAnswer::Yes, true, true},
-                 {common::MsgAnswer::No, true, false},
-                 {common::MsgAnswer::Cancel, false, false}};
+    } cases[] = {
+        {true, "保存(S)", true, true},   {true, "不保存(N)", true, false},   {true, "取消", false, false},
+        {false, "保存(S)", true, true},  {false, "不保存(N)", true, false},  {false, "取消", false, false},
+    };
     for (const auto& c : cases) {
+        const std::string name = std::string(c.quit ? "quit " : "close ") + c.press;
         open();
-        QFile::remove(document_);
-        window_->document()->IsDerty = true;
+        clsDocument* doc = window_->document();
+        doc->AddValue(QStringLiteral("a change on ") + QString::fromStdString(name));
+        doc->IsDerty = true;
+        const QByteArray before = bytes(document_);
         messages_.clear();
-        messages_.script({c.answer});
-        EXPECT_EQ(window_->close(), c.closes) << int(c.answer);
-        EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("当前文档还没有保存，是否保存？")}) << int(c.answer);
-        EXPECT_EQ(QFile::exists(document_), c.saved) << int(c.answer);
-        if (!c.saved) document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
+        bool closed = false;
+        if (c.quit) {
+            messages_.press(QString::fromUtf8(c.press));
+            closed = window_->close();
+        } else {
+            messages_.script({common::MsgAnswer::Yes});  // "你要关闭当前文档?"
+            messages_.press(QString::fromUtf8(c.press));
+            window_->action(QStringLiteral("clearall"))->trigger();
+            closed = window_->document() == nullptr;
+        }
+        EXPECT_TRUE(messages_.missed().isEmpty()) << name;
+        ASSERT_FALSE(messages_.messages().empty()) << name;
+        const common::Message& asked = messages_.messages().back();
+        EXPECT_EQ(asked.text, c.quit ? QStringLiteral("当前文档还没有保存，是否保存？")
+                                     : QStringLiteral("当前文档修改后还没有保存,是否不保存关闭?"))
+            << name;
+        EXPECT_EQ(asked.captions, captions) << name;
+        EXPECT_EQ(closed, c.closes) << name;
+        EXPECT_EQ(bytes(document_) != before, c.saved) << name;
+        if (!c.closes) {
+            EXPECT_EQ(window_->document(), doc) << name;
+            EXPECT_TRUE(doc->IsDerty) << name;
+            EXPECT_TRUE(window_->isVisible()) << name;
+        }
+        if (!c.closes && !c.quit) {
+            EXPECT_EQ(lastStatus(), QStringLiteral("请手工保存当前文档")) << name;
+        }
+        if (closed && !c.quit) {
+            EXPECT_TRUE(window_->englishPane()->toPlainText().isEmpty()) << name;
+        }
         window_->show();
     }
     // A saved document closes without a question (filling a page's meanings changes it).
@@ -108,33 +141,20 @@ TEST_F(MainWindow, ClosingWithUnsavedChangesFollowsTheAnswer) {
     EXPECT_EQ(messages_.texts(), QStringList());
 }
 
-// The close command: a clean document asks once; an unsaved one asks again, and No keeps it.
-TEST_F(MainWindow, TheCloseCommandAsksBeforeDroppingChanges) {
+// The close command on a clean document asks once, and No keeps it.
+TEST_F(MainWindow, TheCloseCommandAsksBeforeClosing) {
     const struct {
-        bool dirty;
-        std::vector<common::MsgAnswer> answers;
-        int questions;
+        common::MsgAnswer answer;
         bool closed;
-    } cases[] = {
-        {false, {common::MsgAnswer::No}, 1, false},
-        {false, {common::MsgAnswer::Yes}, 1, true},
-        {true, {common::MsgAnswer::Yes, common::MsgAnswer::No}, 2, false},
-        {true, {common::MsgAnswer::Yes, common::MsgAnswer::Yes}, 2, true},
-    };
+    } cases[] = {{common::MsgAnswer::No, false}, {common::MsgAnswer::Yes, true}};
     for (const auto& c : cases) {
         open();
-        window_->document()->IsDerty = c.dirty;
+        window_->document()->IsDerty = false;
         messages_.clear();
-        for (const common::MsgAnswer a : c.answers) messages_.script({a});
+        messages_.script({c.answer});
         window_->action(QStringLiteral("clearall"))->trigger();
-        EXPECT_EQ(int(messages_.messages().size()), c.questions);
+        EXPECT_EQ(messages_.texts(), QStringList{QStringLiteral("你要关闭当前文档?")});
         EXPECT_EQ(window_->document() == nullptr, c.closed);
-        if (!c.closed && c.dirty) {
-            EXPECT_EQ(lastStatus(), QStringLiteral("请手工保存当前文档"));
-        }
-        if (c.closed) {
-            EXPECT_TRUE(window_->englishPane()->toPlainText().isEmpty());
-        }
     }
 }
 
@@ -385,7 +405,11 @@ TEST_F(MainWindow, ABrokenSettingsFileGivesTheDefaults) {
         EXPECT_EQ(v.iWordSpearWidth, 150) << c.name;
         EXPECT_EQ(v.enEnglishStyle, 0) << c.name;
         EXPECT_TRUE(v.bHideChinese) << c.name;
-        EXPECT_GT(reader->window()->englishPane()->width(), 50) << c.name;
+        // The panes are folded away on a small screen, or have their room.
+        const frmLearnEnglish& w = *reader->window();
+        EXPECT_TRUE(w.paneSplit()->SplitPercent() == 0 ? w.englishPane()->isHidden() || !w.englishPane()->isVisible()
+                                                       : w.englishPane()->width() > 50)
+            << c.name;
         EXPECT_GT(reader->window()->pageView()->height(), 100) << c.name;
         ASSERT_TRUE(reader->window()->OpenDocumentFile(document_)) << c.name;
         EXPECT_GT(reader->window()->pageView()->rowCount(), 3) << c.name;
@@ -397,8 +421,8 @@ TEST_F(MainWindow, ABrokenSettingsFileGivesTheDefaults) {
 
 namespace {
 
-// At a laptop's size every button of both bars shows (no overflow arrow), the panes have room,
-// and the page shows meanings and transcriptions. GRAB_DIR, when set, receives a picture.
+// At a laptop's size every button of both bars shows (no overflow arrow), the page has room
+// and the panes have theirs when shown, and the page shows meanings and transcriptions. GRAB_DIR, when set, receives a picture.
 TEST_F(MainWindow, EverythingFitsAtALaptopSize) {
     window_->setWindowState(Qt::WindowNoState);
     window_->resize(1366, 768);
@@ -408,8 +432,13 @@ TEST_F(MainWindow, EverythingFitsAtALaptopSize) {
         auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         EXPECT_TRUE(!overflow || !overflow->isVisible()) << bar->objectName().toStdString();
     }
+    EXPECT_GT(window_->pageView()->height(), 500);
+    // The text panes start folded away to leave the page its rows; a key brings them back.
+    EXPECT_FALSE(window_->englishPane()->isVisible());
+    window_->action(QStringLiteral("menuPanes"))->trigger();
     EXPECT_GT(window_->englishPane()->width(), 300);
     EXPECT_GT(window_->chinesePane()->width(), 300);
+    EXPECT_GT(window_->englishPane()->height(), 60);
     EXPECT_GT(window_->pageView()->height(), 300);
     if (const QByteArray dir = qgetenv("GRAB_DIR"); !dir.isEmpty()) {
         window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/tarnlow-window.png"));

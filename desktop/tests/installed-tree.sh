@@ -2,7 +2,8 @@
 # Installs the suite into a temporary prefix and checks the installed tree: programs and their
 # links, the dictionary, bus activation files naming the installed server, desktop entries,
 # icons, the document type, the font alias, the resource library; then glosses a tiny text with
-# the installed reader, in-process and through a private bus that starts the installed server.
+# the installed reader, in-process and through a private bus that starts the installed server,
+# and a tiny page with the installed translator as a learner without settings.
 # Usage: installed-tree.sh BUILD_DIR MIMETYPE_PROGRAM
 set -euo pipefail
 build=${1:?usage: installed-tree.sh BUILD_DIR MIMETYPE_PROGRAM}
@@ -63,6 +64,21 @@ env -u DBUS_SESSION_BUS_ADDRESS "$prefix/bin/tarnlow" new "$work/tiny.txt" "$wor
 env -u DBUS_SESSION_BUS_ADDRESS "$prefix/bin/tarnlow" show "$work/tiny.QDW" >"$work/show.txt" 2>"$work/show.log" ||
   { cat "$work/show.log" >&2; fail "tarnlow show from the installed copy"; }
 check "the installed reader shows meanings" grep -q '猫' "$work/show.txt"
+
+# The installed translator for a learner who never ran a set-up: their own settings are written
+# on first use, naming the word files beside the programs.
+for f in wordEnglish.orvo wordChinese.orvo mIndex.orvo eIndex.orvo cIndex.orvo wordclass.txt; do
+  check "Wispen/$f installed whole" cmp -s "$build/bin/Wispen/$f" "$programs/Wispen/$f"
+done
+printf '<html><head><title>Page</title></head><body><p>The cat reads a good book.</p></body></html>\n' >"$work/page.html"
+learner=(env -u SystemRoot -u CommonProgramFiles XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache")
+"${learner[@]}" "$prefix/bin/mirelight" translate "$work/page.html" -o "$work/translated.html" 2>"$work/translate.log" ||
+  { cat "$work/translate.log" >&2; fail "mirelight translate from the installed copy, first use"; }
+check "the installed translator glosses the page" grep -q 'cat(猫)' "$work/translated.html"
+check "first use names the learner's own system library" \
+  grep -qxF "System.mdb=$work/config/tarnlow/systemroot/System.mdb"$'\r' "$work/config/tarnlow/systemroot/WordWispon.ini"
+"${learner[@]}" "$prefix/bin/mirelight" translate "$work/page.html" -o "$work/again.html" 2>/dev/null ||
+  fail "mirelight translate from the installed copy, second use"
 
 # The document type by name (any letter case) and by content alone.
 update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database"

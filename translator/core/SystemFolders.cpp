@@ -2,7 +2,10 @@
 
 #include "common/TextRules.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <dlfcn.h>
 
 extern char** environ;
 
@@ -45,6 +48,13 @@ QString commonProgramFiles() {
 
 QString traceFolder() {
     return folder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tarnlow"));
+}
+
+QString libraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) && info.dli_fname)
+        return folder(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
+    return folder(QDir::currentPath());
 }
 
 }  // namespace systemfolders

@@ -1,12 +1,11 @@
 #include "cUser.h"
 
 #include "OrvoLayout.h"
+#include "SystemFolders.h"
 #include "common/TextRules.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <dlfcn.h>
 
 namespace {
 
@@ -20,12 +19,7 @@ cUser::cUser(QString defaultFolder) : defaultFolder_(std::move(defaultFolder)) {
     if (!defaultFolder_.endsWith(u'/')) defaultFolder_ += u'/';
 }
 
-QString cUser::libraryWordFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&cUser::libraryWordFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/word/");
-    return QDir::currentPath() + QStringLiteral("/word/");
-}
+QString cUser::libraryWordFolder() { return systemfolders::libraryFolder() + QStringLiteral("word/"); }
 
 bool cUser::LoadUserDefine(const QString& spFile) {
     users_.clear();

@@ -98,6 +98,11 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
                    QStringLiteral(".xml");
         xmlPathClaimed_ = false;
         sIniFile = sSystemRoot + QStringLiteral("WordWispon.ini");
+        QString unwritten;
+        if (!trainersettings::writeOnFirstUse(sSystemRoot, installedWordFolder, unwritten)) {
+            ErrorStr_ = unwritten;
+            return false;
+        }
         if (!QFileInfo(sIniFile).isFile()) {
             ErrorStr_ = QStringLiteral("没有检查到") + kWispen +
                         QStringLiteral("的路径设置，不能进行网页的即时翻译。要使用本即时翻译功能，请先运行") + kWispen +

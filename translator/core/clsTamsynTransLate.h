@@ -6,6 +6,7 @@
 #include "HtmlPage.h"
 #include "PageCollector.h"
 #include "SpellingCache.h"
+#include "TrainerSettings.h"
 #include "WordList.h"
 #include "XmlDocument.h"
 #include "cUser.h"
@@ -40,6 +41,9 @@ public:
     const XmlDocument* searchedList() const { return oXMLDoc.get(); }
     // The time that names the word list file.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // The word files that come with the suite, which a system root without settings is set up
+    // for on first use; empty: none.
+    QString installedWordFolder = trainersettings::installedWordFolder();
     // Lookup through the stem cascade in the word files as the last output pass checked them;
     // empty when no stem is known.
     std::vector<cAWord> lookUp(const QString& token) const;

@@ -1,6 +1,7 @@
 // The translator object end to end on small fixture pages and word files written by the tests.
 #include "TrainerFixture.h"
 #include "XmlDocument.h"
+#include "cUser.h"
 #include "clsTamsynTransLate.h"
 #include "common/Gb18030.h"
 #include "common/MessageBox.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -92,6 +95,7 @@ TEST(Translator, DictionaryCheckFailures) {
     const QString w = fixture.words();
     auto run = [](HtmlPage& p) {
         clsTamsynTransLate translator;
+        translator.installedWordFolder.clear();  // nothing came with the suite either
         EXPECT_FALSE(translator.TranslationAll(&p));
         return translator.ErrorStr();
     };
@@ -114,6 +118,53 @@ TEST(Translator, DictionaryCheckFailures) {
     EXPECT_EQ(fresh->Status(), "翻译第一步==> 检查词库是否存在.......");
     EXPECT_EQ(fresh->Title(), "Page");  // untouched
     EXPECT_EQ(fresh->bodyMarkup(), "<p>cat</p>");
+}
+
+// A learner who never ran a set-up gets settings of their own for the word files that came
+// with the suite; settings already there are theirs and stay.
+TEST(Translator, FirstUseSetsUpTheWordFilesThatCameWithTheSuite) {
+    TrainerFixture fixture(sampleWords());
+    QTemporaryDir home;
+    const QString root = home.path() + "/config/tarnlow/systemroot/";
+    qputenv("SystemRoot", root.toLocal8Bit());
+    auto translate = [&fixture](const QString& wordFolder) {
+        clsTamsynTransLate translator;
+        translator.installedWordFolder = wordFolder;
+        auto p = page("<p>The cat</p>");
+        const bool done = translator.TranslationAll(p.get());
+        return std::pair(done ? translatedText(*p) : QString(), translator.ErrorStr());
+    };
+
+    // The suite's word files incomplete: nothing is written, and the learner is told as before.
+    QTemporaryDir partial;
+    QFile::copy(fixture.words() + "wordEnglish.orvo", partial.filePath("wordEnglish.orvo"));
+    EXPECT_EQ(translate(partial.path()).second,
+              "没有检查到 <Wispen> 的路径设置，不能进行网页的即时翻译。要使用本即时翻译功能，请先运行 <Wispen> "
+              "v5.0.1 以上的版本。");
+    EXPECT_FALSE(QFileInfo::exists(root + "WordWispon.ini"));
+
+    EXPECT_EQ(translate(fixture.words()), std::pair(QStringLiteral("<p>The(这) cat(猫)</p>"), QString()));
+    EXPECT_EQ(readAll(root + "WordWispon.ini"), "[WordWispen]\r\nSystem.mdb=" + (root + "System.mdb").toLocal8Bit() + "\r\n");
+    cUser user;
+    ASSERT_TRUE(user.LoadUserDefine(root + "System.mdb"));
+    EXPECT_EQ(user.sDBEnglish(), fixture.words() + "wordEnglish.orvo");
+    EXPECT_EQ(user.sDBMIndex(), fixture.words() + "mIndex.orvo");
+    EXPECT_TRUE(QFileInfo(root + "temp").isDir());
+
+    // The learner's own INI names the fixture's library; another installed folder changes nothing.
+    QFile ini(root + "WordWispon.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[WordWispen]\r\nSystem.mdb=" + fixture.library().toLocal8Bit() + "\r\n");
+    ini.close();
+    EXPECT_EQ(translate(partial.path()).first, "<p>The(这) cat(猫)</p>");
+    EXPECT_EQ(readAll(root + "WordWispon.ini"), "[WordWispen]\r\nSystem.mdb=" + fixture.library().toLocal8Bit() + "\r\n");
+
+    // A system root that cannot be made says why, and the page stays as it was.
+    QFile blocker(home.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("SystemRoot", (home.filePath("file") + "/root/").toLocal8Bit());
+    EXPECT_EQ(translate(fixture.words()), std::pair(QString(), home.filePath("file") + "/root/: cannot be created"));
 }
 
 TEST(Translator, WritesShortMeaningsAfterKnownWords) {

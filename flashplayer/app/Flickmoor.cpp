@@ -40,6 +40,7 @@ const QString kFrameTip = QStringLiteral("设置跳到的帧数");
 const QString kMaximize = QStringLiteral("最大化");
 const QString kRestore = QStringLiteral("还原");
 const QString kAbout = QStringLiteral("关于 (About)");
+const QString kDamaged = QStringLiteral("这个 Flash 文件无法读取，可能已经损坏：");
 
 // A label that reports a click.
 class ClickLabel : public QLabel {
@@ -149,6 +150,7 @@ Flickmoor::Flickmoor(const QString& programFolder, QWidget* parent)
 
     player_ = new SwfPlayerWidget(central);
     player_->setObjectName(kPlayerName);
+    connect(player_, &SwfPlayerWidget::loadFailed, this, &Flickmoor::movieFailed);
     split_ = new SplitRegion(central);
     split_->setSplitterBarVertical(true);
     split_->setFirstControl(QStringLiteral("Frame1"));
@@ -242,6 +244,7 @@ QAction* Flickmoor::action(const QString& key) const { return toolBar_->findChil
 void Flickmoor::setFolder(const QString& folder) {
     folder_ = QDir(folder).absolutePath();
     fileList_->clear();
+    damaged_.clear();
     fileList_->addItems(QDir(folder_).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
     bHasFiles = fileList_->count() > 0;
     bListReady = false;
@@ -276,7 +279,13 @@ void Flickmoor::openSelected() {
         return;
     }
     if (selectedFile() < 0) selectFile(0);
-    const QString path = QDir(folder_).filePath(fileList_->currentItem()->text());
+    const QString path = selectedPath();
+    // A damaged file was reported when it was first read; the play mode passes over it.
+    if (damaged_.contains(path)) {
+        player_->setMovie(QString());
+        panels_[0]->setText(kDamaged + QDir::toNativeSeparators(path));
+        return;
+    }
     bool number = false;
     int frames = frameCount_->text().trimmed().toInt(&number);
     if (!number) {
@@ -287,6 +296,7 @@ void Flickmoor::openSelected() {
     player_->stopPlaying();
     player_->setBasePath(path);
     player_->setMovie(path);
+    if (damaged_.contains(path)) return;
     player_->play();
     player_->setLoop(!bAutoNext);
     if (skipFrames_->isChecked()) {
@@ -295,6 +305,18 @@ void Flickmoor::openSelected() {
         player_->setLoop(!bAutoNext);
     }
     panels_[0]->setText(path);
+}
+
+QString Flickmoor::selectedPath() const { return QDir(folder_).filePath(fileList_->currentItem()->text()); }
+
+void Flickmoor::movieFailed(const QString& message) {
+    damaged_.insert(selectedPath());
+    panels_[0]->setText(kDamaged + message);
+    // The play modes wait while the message is read, so that no second one stacks on it.
+    const bool ticking = timer_->isActive();
+    timer_->stop();
+    common::showMessage(kDamaged + u'\n' + message, common::MsgIcon::Exclamation, common::MsgButtons::Ok, kTitle);
+    if (ticking) timer_->start();
 }
 
 void Flickmoor::playFile() {

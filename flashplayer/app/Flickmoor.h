@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
@@ -84,6 +85,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QString selectedPath() const;
+    // A file of the list could not be read: said once, and not read again from this folder.
+    void movieFailed(const QString& message);
     void buildToolBar();
     void layOut();
     void popupPlayMenu();
@@ -98,6 +102,7 @@ private:
     bool splitPlaced_ = false;
 
     QString programFolder_, folder_, lastFolder_;
+    QSet<QString> damaged_;
     TitleBand* band_;
     QToolBar* toolBar_;
     QCheckBox* topmost_;

@@ -181,6 +181,57 @@ TEST(Flickmoor, ManualLeavesAStoppedFileStopped) {
     EXPECT_TRUE(p.window->statusText(2).startsWith(QStringLiteral("Frame:")));
 }
 
+// A damaged file is reported once; then the play mode moves on to the next file, or leaves the
+// player stopped, without reading the file again (even when it has been mended meanwhile).
+TEST(Flickmoor, ADamagedFileIsReportedOnceAndPassedOver) {
+    NEED_DATA();
+    QTemporaryDir lessons;
+    QFile good(kData + u'/' + kLong);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray movie = good.readAll();
+    const auto write = [&lessons](const QString& name, const QByteArray& bytes) {
+        QFile file(lessons.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    for (const char* mode : {"rcautoplaynext", "onlyautoplaythis", "manualplay"}) {
+        SCOPED_TRACE(mode);
+        write(QStringLiteral("1.swf"), movie);
+        write(QStringLiteral("2.swf"), movie.left(40));
+        write(QStringLiteral("3.swf"), movie);
+        Player p;
+        common::RecordingPresenter boxes;
+        p.window->setFolder(lessons.path());
+        p.window->action(mode)->trigger();
+        p.open(QStringLiteral("2.swf"));
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_TRUE(boxes.messages()[0].text.contains(QDir::toNativeSeparators(lessons.filePath("2.swf"))));
+        EXPECT_EQ(boxes.messages()[0].icon, common::MsgIcon::Exclamation);
+        EXPECT_TRUE(p.window->statusText(1).startsWith(QStringLiteral("这个 Flash 文件无法读取")));
+        EXPECT_FALSE(p.ocx()->isPlaying());
+
+        write(QStringLiteral("2.swf"), movie);  // not read again from this folder
+        p.second();
+        if (QLatin1String(mode) == "rcautoplaynext") {
+            EXPECT_EQ(p.window->selectedFile(), 2);
+            EXPECT_TRUE(p.ocx()->isPlaying());
+            p.window->selectFile(1);  // round again: passed over without a word
+            p.window->openSelected();
+            p.second();
+            EXPECT_EQ(p.window->selectedFile(), 2);
+        } else {
+            for (int i = 0; i < 3; ++i) p.second();
+            EXPECT_EQ(p.window->selectedFile(), 1);
+            EXPECT_FALSE(p.ocx()->isPlaying());
+            EXPECT_TRUE(p.ocx()->movie().isEmpty());
+        }
+        EXPECT_EQ(boxes.messages().size(), 1u);
+        p.window->setFolder(lessons.path());  // choosing the folder again reads it afresh
+        p.open(QStringLiteral("2.swf"));
+        EXPECT_TRUE(p.ocx()->isPlaying());
+    }
+}
+
 // Where the scrolling text stands: s when `shown` is the text from position s on, nine spaces
 // and its first s characters; 0 when it is not that text.
 int scrollOf(const QString& shown, const QString& text) {

@@ -348,7 +348,9 @@ void frmQDXMain::buildPanes() {
     auto* settingPage = new QWidget;
     voice_ = new myVoiceTools(program_.speaker());
     connect(voice_, &myVoiceTools::SpeakFullPage, this,
-            [this] { program_.speaker().SpeakStatement(QStringLiteral("WelCome Use QUENFORD DICTIONARY")); });
+            [this] {
+                if (speechReady()) program_.speaker().SpeakStatement(QStringLiteral("WelCome Use QUENFORD DICTIONARY"));
+            });
     auto* settingLayout = new QVBoxLayout(settingPage);
     settingLayout->addWidget(voice_, 0, Qt::AlignLeft);
     settingLayout->addStretch(1);
@@ -382,6 +384,12 @@ void frmQDXMain::layOut() {
 }
 
 void frmQDXMain::status(const QString& text) { program_.pool().TopStateMessage(text); }
+
+bool frmQDXMain::speechReady() {
+    const clsSpeaker& speaker = program_.speaker();
+    if (!speaker.VoiceOk() && !speaker.unavailableText().isEmpty()) status(speaker.unavailableText());
+    return speaker.VoiceOk();
+}
 
 QString frmQDXMain::statusText(int panel) const {
     QLabel* label = statusDisplay_->panel(panel);
@@ -614,7 +622,7 @@ void frmQDXMain::gridCommand(int row, int column, const QString& entry) {
     if (text.isEmpty()) return;
     GridA->setCurrentIndex(grid_->index(row, column));
     if (entry == QStringLiteral("语音朗读")) {
-        program_.speaker().SpeakTheWord(text);
+        if (speechReady()) program_.speaker().SpeakTheWord(text);
     } else if (entry == QStringLiteral("复制")) {
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(text);

@@ -93,6 +93,8 @@ private:
     void buildToolBars();
     void buildPanes();
     void status(const QString& text);
+    // False, with the reason in the status bar, when speech is not ready.
+    bool speechReady();
     void readBatch(int words);
     void finishSearch();
     bool ensureDictionary();

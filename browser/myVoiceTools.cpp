@@ -51,7 +51,9 @@ myVoiceTools::myVoiceTools(clsSpeaker& speaker, QWidget* parent)
     button_->setFixedSize(px(this, 420), px(this, 420));
     button_->setMouseTracking(true);
     button_->setCursor(Qt::PointingHandCursor);
-    button_->setToolTip(QStringLiteral("试听"));
+    // Speech that is not ready says why where the learner would try it.
+    button_->setToolTip(speaker_.VoiceOk() || speaker_.unavailableText().isEmpty() ? QStringLiteral("试听")
+                                                                                   : speaker_.unavailableText());
     button_->installEventFilter(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -72,6 +72,7 @@ QString HeadlessReader::usage() {
         "       tarnlow show DOC.QDW [--page N | --pages A-B]\n"
         "       tarnlow render DOC.QDW --page N -o PAGE.png [--scale F]\n"
         "       tarnlow print DOC.QDW -o BOOK.pdf [--pages A-B]\n"
+        "       tarnlow speak WORDS... [-o FILE.wav]\n"
         "TEXT is UTF-8 (with or without a byte-order mark), UTF-16 (with one, or told by its zero bytes)\n"
         "or GB18030, up to 64 MiB; only a regular file, never markup (RTF, HTML).\n"
         "A text broken into lines of one width becomes paragraphs again; --keep-lines keeps its lines.\n"

@@ -399,6 +399,10 @@ void frmLearnEnglish::buildActions() {
                                themed("audio-volume-high", QStyle::SP_MediaVolume), QStringLiteral("使用语音功能读整段"));
     guarded(speak, [this] {
         if (!speaker_ || !CurrentPager || !CurrentPager->CurState() || CurrentPager->CurState()->empty()) return;
+        if (!speaker_->VoiceOk()) {
+            pool_.TopStateMessage(speaker_->unavailableText());
+            return;
+        }
         if (const auto* text = std::get_if<QString>(&CurrentPager->CurState()->back()); text && !text->trimmed().isEmpty())
             speaker_->SpeakStatement(*text);
     });

@@ -1,9 +1,10 @@
 // tarnlow: the reader. With no arguments, or with one document or text file, its windows;
-// with a command (new, export, export-words, show, render, print) it runs without a window.
+// with a command (new, export, export-words, show, render, print, speak) it runs without a window.
 #include "common/QtChinese.h"
 #include "common/widgets/WidgetMessagePresenter.h"
 #include "reader/app/HeadlessReader.h"
 #include "reader/app/PageOutput.h"
+#include "reader/app/SpeakCommand.h"
 #include "reader/app/WindowedReader.h"
 #include "shared/fonts/PhoneticFont.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 bool isHeadlessCommand(const QString& first) {
     return first == u"new" || first == u"export" || first == u"export-words" || first == u"show" ||
+           speakcommand::isSpeakCommand(first) ||
            first.startsWith(u'-');
 }
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     if (pageoutput::isDrawingCommand(first)) return pageoutput::main(argc, argv);
     if (argc == 1 || (argc == 2 && !isHeadlessCommand(first))) return windowed(argc, argv);
     QCoreApplication app(argc, argv);
+    if (speakcommand::isSpeakCommand(first)) return speakcommand::run(app.arguments().mid(1));
     QTextStream out(stdout);
     const QString folder = QCoreApplication::applicationDirPath();
     HeadlessReader reader(HeadlessReader::defaultServer(folder), out, folder);

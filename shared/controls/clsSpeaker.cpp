@@ -1,9 +1,12 @@
 #include "shared/controls/clsSpeaker.h"
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QList>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QMediaDevices>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <espeak-ng/espeak_ng.h>
 
 namespace {
@@ -15,9 +18,14 @@ struct Engine {
     QList<const espeak_VOICE*> voices;
 };
 
-bool isEnglish(const espeak_VOICE* voice) {
+// English of England, then of the United States, then other English, then the rest.
+int rank(const espeak_VOICE* voice) {
     // languages: a priority byte, then the language name
-    return voice->languages && voice->languages[0] && qstrncmp(voice->languages + 1, "en", 2) == 0;
+    if (!voice->languages || !voice->languages[0]) return 3;
+    const char* language = voice->languages + 1;
+    if (qstrcmp(language, "en-gb") == 0) return 0;
+    if (qstrcmp(language, "en-us") == 0) return 1;
+    return qstrncmp(language, "en", 2) == 0 ? 2 : 3;
 }
 
 int collectSamples(short* wav, int count, espeak_EVENT* events) {
@@ -43,14 +51,18 @@ Engine& engine() {
     if (rate <= 0) return e;
     espeak_SetSynthCallback(collectSamples);
     for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) e.voices.append(*v);
-    std::stable_partition(e.voices.begin(), e.voices.end(), isEnglish);
+    std::stable_sort(e.voices.begin(), e.voices.end(),
+                     [](const espeak_VOICE* a, const espeak_VOICE* b) { return rank(a) < rank(b); });
     if (!e.voices.isEmpty()) e.rate = rate;
     return e;
 }
 
 }  // namespace
 
-clsSpeaker::clsSpeaker(QObject* parent) : QObject(parent) {}
+clsSpeaker::clsSpeaker(QObject* parent) : QObject(parent) {
+    feeder_.setInterval(20);
+    connect(&feeder_, &QTimer::timeout, this, &clsSpeaker::feed);
+}
 
 clsSpeaker::~clsSpeaker() { Stop(); }
 
@@ -58,10 +70,16 @@ void clsSpeaker::CheckVoice() {
     voiceOk_ = false;
     if (engine().rate == 0) {
         voiceEngin_ = 0;
+        unavailable_ = QStringLiteral("没有找到语音引擎（espeak-ng 的语音数据），朗读功能不可用。");
         return;
     }
     voiceEngin_ = 1;
     Select(1);
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        unavailable_ = QStringLiteral("没有找到音频输出设备，朗读功能不可用。");
+        return;
+    }
+    unavailable_.clear();
     voiceOk_ = true;
     AllowSpeak = true;
 }
@@ -89,6 +107,26 @@ QByteArray clsSpeaker::synthesize(const QString& text) const {
     return pcm;
 }
 
+QByteArray clsSpeaker::wav(const QByteArray& samples) {
+    QByteArray file(44, '\0');
+    char* h = file.data();
+    const auto put32 = [](char* at, quint32 v) { qToLittleEndian(v, at); };
+    const auto put16 = [](char* at, quint16 v) { qToLittleEndian(v, at); };
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, quint32(36 + samples.size()));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);  // PCM
+    put16(h + 22, 1);  // mono
+    put32(h + 24, quint32(sampleRate()));
+    put32(h + 28, quint32(sampleRate() * 2));
+    put16(h + 32, 2);
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, quint32(samples.size()));
+    return file + samples;
+}
+
 void clsSpeaker::SpeakTheWord(const QString& sWord) { speak(sWord); }
 
 // The engine's tongue-position setting that precedes a statement has no counterpart in espeak-ng.
@@ -97,37 +135,38 @@ void clsSpeaker::SpeakStatement(const QString& sStatement) { speak(sStatement); 
 void clsSpeaker::speak(const QString& text) {
     if (!AllowSpeak || !voiceOk_ || voiceEngin_ != 1) return;
     Stop();
-    const QString aplay = QStandardPaths::findExecutable(QStringLiteral("aplay"));
-    if (aplay.isEmpty()) return;
     // Abbreviations such as "U.S.A." are read letter by letter.
     pending_ = speechPieces(QString(text).replace(QLatin1Char('.'), QLatin1Char(' ')));
     if (pending_.isEmpty()) return;
-    player_ = new QProcess(this);
-    // Without a device aplay complains and ends; nothing of it reaches our output.
-    player_->setStandardOutputFile(QProcess::nullDevice());
-    player_->setStandardErrorFile(QProcess::nullDevice());
-    QProcess* player = player_;
-    connect(player, &QProcess::finished, player, &QObject::deleteLater);
-    connect(player, &QProcess::errorOccurred, player, [player](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) player->deleteLater();
-    });
-    player->start(aplay, {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-f"),
-                          QStringLiteral("S16_LE"), QStringLiteral("-r"), QString::number(sampleRate()),
-                          QStringLiteral("-c"), QStringLiteral("1")});
-    feedNextPiece();
-}
-
-void clsSpeaker::feedNextPiece() {
-    if (!player_ || player_->state() == QProcess::NotRunning) {
-        pending_.clear();
+    QAudioFormat format;
+    format.setSampleRate(sampleRate());
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+    output_ = sink_->start();
+    if (!output_) {
+        Stop();
         return;
     }
-    if (pending_.isEmpty()) return;
-    player_->write(synthesize(pending_.takeFirst()));
-    if (pending_.isEmpty())
-        player_->closeWriteChannel();
-    else
-        QMetaObject::invokeMethod(this, &clsSpeaker::feedNextPiece, Qt::QueuedConnection);
+    feed();
+    feeder_.start();
+}
+
+// Synthesis stays a little ahead of the output, one piece a turn; the sound has ended when the
+// output has run dry with nothing left to write.
+void clsSpeaker::feed() {
+    if (!sink_) return;
+    if (sink_->error() != QAudio::NoError && sink_->error() != QAudio::UnderrunError) {
+        Stop();
+        return;
+    }
+    if (!pending_.isEmpty() && queued_.size() < 2 * sink_->bufferSize()) queued_ += synthesize(pending_.takeFirst());
+    if (!queued_.isEmpty()) {
+        const qint64 written = output_->write(queued_.constData(), std::min<qint64>(queued_.size(), sink_->bytesFree()));
+        if (written > 0) queued_.remove(0, written);
+        return;
+    }
+    if (pending_.isEmpty() && sink_->state() != QAudio::ActiveState) Stop();
 }
 
 QStringList clsSpeaker::speechPieces(const QString& text) {
@@ -150,14 +189,12 @@ QStringList clsSpeaker::speechPieces(const QString& text) {
     return pieces;
 }
 
-bool clsSpeaker::isSpeaking() const { return player_ && player_->state() != QProcess::NotRunning; }
-
 void clsSpeaker::Stop() {
     pending_.clear();
-    if (!player_) return;
-    QProcess* player = player_;
-    player_ = nullptr;
-    player->kill();
-    player->waitForFinished(1000);
-    delete player;
+    queued_.clear();
+    feeder_.stop();
+    output_ = nullptr;
+    if (!sink_) return;
+    sink_->stop();
+    sink_.reset();
 }

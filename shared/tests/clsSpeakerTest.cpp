@@ -1,12 +1,14 @@
-// Speech through espeak-ng: synthesis into memory, the voice list, and playing through a
-// player process that may be missing or find no audio device.
+// Speech through espeak-ng: synthesis into memory and into a WAV file, the voice list, and
+// playing through Qt Multimedia when there is an audio output (a sound server of the test's own).
 #include "shared/controls/clsSpeaker.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,42 +22,78 @@ int peak(const QByteArray& pcm) {
     return most;
 }
 
-// A folder holding only a stand-in "aplay" script, put first on PATH for the test's lifetime.
-class PlayerFolder {
+// A PulseAudio server of the test's own with a null output; not running when pulseaudio is not
+// installed.
+class SoundServer {
 public:
-    explicit PlayerFolder(const QByteArray& script) : oldPath_(qgetenv("PATH")) {
-        QFile file(dir_.filePath(QStringLiteral("aplay")));
-        if (!script.isEmpty()) {
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\n" + script + "\n");
-            file.close();
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", QFile::encodeName(dir_.path()) + (script.isEmpty() ? QByteArray() : ":" + oldPath_));
+    SoundServer() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) environment.insert(name, dir_.path());
+        server_.setProcessEnvironment(environment);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"), QStringLiteral("module-null-sink"),
+                                QStringLiteral("-L"),
+                                QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket()});
+        (void)QTest::qWaitFor([this] { return running(); }, 10000);
     }
-    ~PlayerFolder() { qputenv("PATH", oldPath_); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    ~SoundServer() {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    bool running() const { return QFileInfo::exists(socket()); }
+    QByteArray address() const { return "unix:" + QFile::encodeName(socket()); }
 
 private:
+    QString socket() const { return dir_.filePath(QStringLiteral("native")); }
     QTemporaryDir dir_;
-    QByteArray oldPath_;
+    QProcess server_;
 };
+
+QString page(int sentences) {
+    QString text;
+    for (int i = 0; i < sentences; ++i)
+        text += QStringLiteral("The learner reads an English text page by page, and every word shows its meaning. ");
+    return text;
+}
 
 }  // namespace
 
-TEST(clsSpeaker, SynthesisIntoMemoryIsAudibleAndVoicesAreListed) {
+TEST(clsSpeaker, SynthesisIntoMemoryAndIntoAWavFile) {
     clsSpeaker speaker;
-    speaker.CheckVoice();
-    ASSERT_TRUE(speaker.VoiceOk()) << "espeak-ng-data must be installed";
-    EXPECT_EQ(speaker.VoiceEngin(), 1);
-    EXPECT_TRUE(speaker.AllowSpeak);
-    EXPECT_GT(clsSpeaker::sampleRate(), 8000);
+    ASSERT_GT(clsSpeaker::sampleRate(), 8000) << "espeak-ng-data must be installed";
     const QByteArray pcm = speaker.synthesize(QStringLiteral("dictionary"));
     EXPECT_GT(pcm.size() / 2, clsSpeaker::sampleRate() / 5);  // more than 0.2 s
     EXPECT_GT(peak(pcm), 1000);
 
-    ASSERT_GT(speaker.CountEngines(), 1);
-    EXPECT_TRUE(speaker.Speaker(1).contains(QStringLiteral("English"), Qt::CaseInsensitive)) << speaker.Speaker(1).toStdString();
+    const QByteArray wav = clsSpeaker::wav(pcm);
+    ASSERT_EQ(wav.size(), 44 + pcm.size());
+    EXPECT_TRUE(wav.startsWith("RIFF"));
+    EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 22), 1);  // mono
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(clsSpeaker::sampleRate()));
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 34), 16);
+    EXPECT_EQ(wav.mid(36, 4), "data");
+    EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(pcm.size()));
+    EXPECT_EQ(wav.mid(44), pcm);
+}
+
+// Voice 1, which the speaker selects, reads the English of England, then comes that of the
+// United States; the other English voices follow, and the other languages after them.
+TEST(clsSpeaker, VoiceOneIsEnglishOfEngland) {
+    clsSpeaker speaker;
+    ASSERT_GT(speaker.CountEngines(), 3);
+    EXPECT_EQ(speaker.Speaker(1), QStringLiteral("English (Great Britain)"));
+    EXPECT_EQ(speaker.Speaker(2), QStringLiteral("English (America)"));
+    int lastEnglish = 0;
+    for (int i = 1; i <= speaker.CountEngines(); ++i)
+        if (speaker.Speaker(i).startsWith(QStringLiteral("English"))) lastEnglish = i;
+    for (int i = 1; i <= lastEnglish; ++i) EXPECT_TRUE(speaker.Speaker(i).startsWith(QStringLiteral("English"))) << i;
+    EXPECT_LT(lastEnglish, speaker.CountEngines());
     EXPECT_TRUE(speaker.Speaker(0).isEmpty());
     EXPECT_TRUE(speaker.Speaker(speaker.CountEngines() + 1).isEmpty());
     EXPECT_TRUE(speaker.Select(speaker.CountEngines()));
@@ -63,7 +101,6 @@ TEST(clsSpeaker, SynthesisIntoMemoryIsAudibleAndVoicesAreListed) {
 }
 
 TEST(clsSpeaker, WithoutACheckedEngineNothingIsSpoken) {
-    PlayerFolder folder("cat > \"$0.heard\"");
     clsSpeaker speaker;  // as the word card makes one: no engine check
     EXPECT_FALSE(speaker.VoiceOk());
     EXPECT_EQ(speaker.VoiceEngin(), 0);
@@ -71,13 +108,58 @@ TEST(clsSpeaker, WithoutACheckedEngineNothingIsSpoken) {
     speaker.SpeakTheWord(QStringLiteral("word"));
     speaker.SpeakStatement(QStringLiteral("A whole statement."));
     EXPECT_FALSE(speaker.isSpeaking());
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("aplay.heard"))));
 
     clsSpeaker checked;
     checked.CheckVoice();
     checked.AllowSpeak = false;
     checked.SpeakTheWord(QStringLiteral("word"));
     EXPECT_FALSE(checked.isSpeaking());
+}
+
+// The audio output is found once per process, so these run in fresh ones.
+TEST(clsSpeakerDeathTest, WithoutAnAudioOutputSpeechIsNotReadyAndSaysWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir nowhere;
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+    EXPECT_EXIT(
+        {
+            clsSpeaker speaker;
+            speaker.CheckVoice();
+            const bool notReady = !speaker.VoiceOk() && speaker.VoiceEngin() == 1 &&
+                                  speaker.unavailableText() == QStringLiteral("没有找到音频输出设备，朗读功能不可用。");
+            speaker.AllowSpeak = true;
+            speaker.SpeakTheWord(QStringLiteral("word"));
+            const bool quiet = !speaker.isSpeaking() && !speaker.synthesize(QStringLiteral("word")).isEmpty();
+            std::_Exit(notReady && quiet ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    qunsetenv("PULSE_SERVER");
+}
+
+TEST(clsSpeakerDeathTest, ThroughASoundServerAWordIsHeardToItsEndAndAPageStopsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SoundServer server;
+    if (!server.running()) GTEST_SKIP() << "pulseaudio is not installed";
+    qputenv("PULSE_SERVER", server.address());
+    EXPECT_EXIT(
+        {
+            clsSpeaker speaker;
+            speaker.CheckVoice();
+            if (!speaker.VoiceOk() || !speaker.unavailableText().isEmpty()) std::_Exit(2);
+            speaker.SpeakTheWord(QStringLiteral("U.S.A."));
+            if (!speaker.isSpeaking()) std::_Exit(3);
+            if (!QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 10000)) std::_Exit(4);
+            // A whole page starts at once, goes on piece by piece, and the next word replaces it.
+            speaker.SpeakStatement(page(20));
+            QTest::qWait(500);
+            if (!speaker.isSpeaking()) std::_Exit(5);
+            speaker.SpeakTheWord(QStringLiteral("next"));
+            if (!speaker.isSpeaking()) std::_Exit(6);
+            speaker.Stop();
+            std::_Exit(speaker.isSpeaking() ? 7 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    qunsetenv("PULSE_SERVER");
 }
 
 // The engine is set up once per process, so this runs in a fresh one.
@@ -92,42 +174,12 @@ TEST(clsSpeakerDeathTest, MissingVoiceDataLeavesTheProgramRunningAndTheSpeakerQu
             speaker.AllowSpeak = true;
             speaker.SpeakTheWord(QStringLiteral("word"));
             const bool quiet = !speaker.VoiceOk() && speaker.VoiceEngin() == 0 && !speaker.isSpeaking() &&
-                               speaker.CountEngines() == 0 && speaker.synthesize(QStringLiteral("word")).isEmpty();
+                               speaker.CountEngines() == 0 && speaker.synthesize(QStringLiteral("word")).isEmpty() &&
+                               speaker.unavailableText().startsWith(QStringLiteral("没有找到语音引擎"));
             std::_Exit(quiet ? 0 : 2);  // the application object of the test process stays up
         },
         testing::ExitedWithCode(0), "");
 }
-
-TEST(clsSpeaker, PlayerReceivesTheSoundWithDotsReadAsBlanks) {
-    PlayerFolder folder("echo \"$@\" > \"$0.args\"; cat > \"$0.heard\"");
-    clsSpeaker speaker;
-    speaker.CheckVoice();
-    ASSERT_TRUE(speaker.VoiceOk());
-    speaker.SpeakTheWord(QStringLiteral("U.S.A."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 10000));
-    QFile heard(folder.filePath(QStringLiteral("aplay.heard"))), args(folder.filePath(QStringLiteral("aplay.args")));
-    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    // espeak-ng's output varies by a few samples from run to run; the dotted text reads shorter.
-    const qsizetype played = heard.readAll().size();
-    const qsizetype blanks = speaker.synthesize(QStringLiteral("U S A ")).size();
-    const qsizetype dotted = speaker.synthesize(QStringLiteral("U.S.A.")).size();
-    EXPECT_LT(std::abs(played - blanks), blanks / 100);
-    EXPECT_GT(std::abs(played - dotted), dotted / 20);
-    EXPECT_EQ(args.readAll().trimmed(),
-              QStringLiteral("-q -t raw -f S16_LE -r %1 -c 1").arg(clsSpeaker::sampleRate()).toUtf8());
-}
-
-namespace {
-
-QString page(int sentences) {
-    QString text;
-    for (int i = 0; i < sentences; ++i)
-        text += QStringLiteral("The learner reads an English text page by page, and every word shows its meaning. ");
-    return text;
-}
-
-}  // namespace
 
 TEST(clsSpeaker, LongTextIsCutIntoPiecesWithoutLosingAnything) {
     struct Case { const char* name; QString text; int minPieces, maxPieces; };
@@ -147,61 +199,4 @@ TEST(clsSpeaker, LongTextIsCutIntoPiecesWithoutLosingAnything) {
         }
         for (const QString& piece : pieces) EXPECT_LE(piece.size(), 320) << c.name;
     }
-}
-
-TEST(clsSpeaker, WholePageReachesThePlayerPieceByPiece) {
-    PlayerFolder folder("cat > \"$0.heard\"");
-    clsSpeaker speaker;
-    speaker.CheckVoice();
-    const QString text = page(12);
-    speaker.SpeakStatement(text);
-    EXPECT_TRUE(speaker.isSpeaking());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 20000));
-    QFile heard(folder.filePath(QStringLiteral("aplay.heard")));
-    ASSERT_TRUE(heard.open(QIODevice::ReadOnly));
-    qsizetype expected = 0;
-    for (const QString& piece : clsSpeaker::speechPieces(QString(text).replace(QLatin1Char('.'), QLatin1Char(' '))))
-        expected += speaker.synthesize(piece).size();
-    EXPECT_LT(std::abs(heard.size() - expected), expected / 100);
-}
-
-TEST(clsSpeaker, StopAndTheNextSpeakEndThePlayerAtOnce) {
-    PlayerFolder folder("exec sleep 60");
-    clsSpeaker speaker;
-    speaker.CheckVoice();
-    speaker.SpeakStatement(page(20));
-    EXPECT_TRUE(speaker.isSpeaking());
-    speaker.SpeakTheWord(QStringLiteral("next"));  // replaces the first
-    EXPECT_TRUE(speaker.isSpeaking());
-    speaker.Stop();
-    EXPECT_FALSE(speaker.isSpeaking());
-    speaker.SpeakStatement(page(20));
-    speaker.Stop();  // while pieces are still waiting
-    QTest::qWait(50);
-    EXPECT_FALSE(speaker.isSpeaking());
-}
-
-// No player on PATH, and a player that finds no audio device: speaking stays quiet and ends.
-TEST(clsSpeaker, NoPlayerOrNoAudioDeviceIsQuiet) {
-    clsSpeaker speaker;
-    speaker.CheckVoice();
-    ASSERT_TRUE(speaker.VoiceOk());
-    {
-        PlayerFolder empty("");
-        speaker.SpeakTheWord(QStringLiteral("silence"));
-        EXPECT_FALSE(speaker.isSpeaking());
-    }
-    if (QStandardPaths::findExecutable(QStringLiteral("aplay")).isEmpty()) GTEST_SKIP() << "aplay is not installed";
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("asound.conf")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.close();  // an empty configuration: ALSA knows no device at all
-    const QByteArray oldConfig = qgetenv("ALSA_CONFIG_PATH");
-    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config.fileName()));
-    speaker.SpeakStatement(QStringLiteral("Nobody hears this statement."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 10000));
-    if (oldConfig.isNull())
-        qunsetenv("ALSA_CONFIG_PATH");
-    else
-        qputenv("ALSA_CONFIG_PATH", oldConfig);
 }

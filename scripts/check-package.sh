@@ -21,7 +21,7 @@ if [ ! -f "$root/etc/debian_version" ]; then
 fi
 cp "$deb" "$root/tmp/suite.deb"
 # A lesson movie for the player, when the shared test data are beside the checkout.
-movie=$(dirname "$0")/../../shared/data/swf/shumway__timeline_Simple.swf
+movie=$(dirname "$(realpath "$0")")/../../shared/data/swf/shumway__timeline_Simple.swf
 rm -rf "$root/tmp/lessons" && mkdir -p "$root/tmp/lessons"
 [ -f "$movie" ] && cp "$movie" "$root/tmp/lessons/"
 cat >"$root/tmp/check.sh" <<'INSIDE'
@@ -34,8 +34,9 @@ as_learner() { chroot --userspec=learner:learner / env HOME=/home/learner LANG=C
 printf 'The cat reads a good book.\n' >/home/learner/tiny.txt
 chown learner:learner /home/learner/tiny.txt
 as_learner tarnlow new /home/learner/tiny.txt /home/learner/tiny.QDW
-as_learner tarnlow show /home/learner/tiny.QDW | tee /tmp/show.txt
+as_learner tarnlow show /home/learner/tiny.QDW 2>/tmp/show.log | tee /tmp/show.txt
 grep -q '猫' /tmp/show.txt
+if grep 'no word classes' /tmp/show.log >&2; then exit 1; fi
 echo "package check: the installed reader glosses in-process"
 
 apt-get install -y -qq --no-install-recommends dbus-daemon >>/tmp/apt.log

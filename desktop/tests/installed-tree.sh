@@ -33,7 +33,7 @@ done
 check "mirelight finds libmirelight beside it" bash -c "ldd '$programs/mirelight' | grep -q '$programs/libmirelight.so'"
 check "libtamsin installed" test -f "$programs/libtamsin.so.1"
 check "libtamsin header installed" test -f "$prefix/include/tamsin/resources/clsVersion.h"
-for f in language1.lib language2.lib WordMapDB.mdb; do
+for f in language1.lib language2.lib WordMapDB.mdb wordclass.txt; do
   check "Word/$f installed whole" cmp -s "$build/bin/Word/$f" "$programs/Word/$f"
 done
 check "font alias beside the programs" xmllint --noout "$programs/fonts/phonetic-font.conf"
@@ -64,6 +64,7 @@ env -u DBUS_SESSION_BUS_ADDRESS "$prefix/bin/tarnlow" new "$work/tiny.txt" "$wor
 env -u DBUS_SESSION_BUS_ADDRESS "$prefix/bin/tarnlow" show "$work/tiny.QDW" >"$work/show.txt" 2>"$work/show.log" ||
   { cat "$work/show.log" >&2; fail "tarnlow show from the installed copy"; }
 check "the installed reader shows meanings" grep -q '猫' "$work/show.txt"
+check "the installed reader finds its word classes" bash -c "! grep -q 'no word classes' '$work/new.log' '$work/show.log'"
 
 # The installed translator for a learner who never ran a set-up: their own settings are written
 # on first use, naming the word files beside the programs.

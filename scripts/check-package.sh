@@ -29,7 +29,9 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends /tmp/suite.deb >/tmp/apt.log
-id learner >/dev/null 2>&1 || useradd -m learner
+# A new learner each run, even in a reused root: nothing of an earlier run's settings.
+if id learner >/dev/null 2>&1; then userdel -r learner 2>/dev/null || true; fi
+useradd -m learner
 as_learner() { chroot --userspec=learner:learner / env HOME=/home/learner LANG=C.UTF-8 "$@"; }
 printf 'The cat reads a good book.\n' >/home/learner/tiny.txt
 chown learner:learner /home/learner/tiny.txt

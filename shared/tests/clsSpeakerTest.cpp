@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -119,8 +120,12 @@ TEST(clsSpeaker, WithoutACheckedEngineNothingIsSpoken) {
 // The audio output is found once per process, so these run in fresh ones.
 TEST(clsSpeakerDeathTest, WithoutAnAudioOutputSpeechIsNotReadyAndSaysWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir nowhere;
-    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+    // The child runs the test again from the start, with the parent's environment.
+    std::optional<QTemporaryDir> nowhere;
+    if (!testing::internal::InDeathTestChild()) {
+        nowhere.emplace();
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere->filePath(QStringLiteral("none"))));
+    }
     EXPECT_EXIT(
         {
             clsSpeaker speaker;
@@ -138,9 +143,14 @@ TEST(clsSpeakerDeathTest, WithoutAnAudioOutputSpeechIsNotReadyAndSaysWhy) {
 
 TEST(clsSpeakerDeathTest, ThroughASoundServerAWordIsHeardToItsEndAndAPageStopsAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    SoundServer server;
-    if (!server.running()) GTEST_SKIP() << "pulseaudio is not installed";
-    qputenv("PULSE_SERVER", server.address());
+    // The child runs the test again from the start, with the parent's environment: the server is
+    // the parent's.
+    std::optional<SoundServer> server;
+    if (!testing::internal::InDeathTestChild()) {
+        server.emplace();
+        if (!server->running()) GTEST_SKIP() << "pulseaudio is not installed";
+        qputenv("PULSE_SERVER", server->address());
+    }
     EXPECT_EXIT(
         {
             clsSpeaker speaker;

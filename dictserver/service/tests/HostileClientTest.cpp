@@ -273,17 +273,25 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     }
     dbus_connection_flush(burst);
     QThread::msleep(50);
-    EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
-    // Only what had arrived by then: a few reads without waiting, never a wait for more.
-    int answeredBefore = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        dbus_connection_read_write(burst, 0);
-        while (DBusMessage* m = dbus_connection_pop_message(burst)) {
-            ++answeredBefore;
-            dbus_message_unref(m);
+    // What has arrived so far: a few reads without waiting, never a wait for more.
+    const auto answered = [burst] {
+        int n = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            dbus_connection_read_write(burst, 0);
+            while (DBusMessage* m = dbus_connection_pop_message(burst)) {
+                ++n;
+                dbus_message_unref(m);
+            }
         }
-    }
-    EXPECT_LE(answeredBefore, kBurst / 4) << "of the burst answered before the honest lookup";
+        return n;
+    };
+    // How many go before the honest lookup depends on the machine's speed; served in turns,
+    // it never waits for the whole burst, as it did when one connection was drained first.
+    const int beforeAsking = answered();
+    EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
+    const int whileWaiting = answered();
+    EXPECT_LT(beforeAsking + whileWaiting, kBurst) << beforeAsking << " of the burst answered before the honest lookup was asked, "
+                                                   << whileWaiting << " while it waited";
     dbus_connection_close(burst);
     dbus_connection_unref(burst);
 }

@@ -22,14 +22,8 @@
 
 namespace {
 
-class KeyboardReading : public WindowFixture {
+class KeyboardReading : public ReaderWindowFixture {
 protected:
-    void SetUp() override {
-        reader_ = startReader();
-        ASSERT_NE(reader_->window(), nullptr);
-        window_ = reader_->window();
-        document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
-    }
     // The window at a screen's size, the document open at page 1.
     void openAt(QSize size) {
         window_->setWindowState(Qt::WindowNoState);
@@ -101,9 +95,6 @@ protected:
             widget->grab().save(QString::fromLocal8Bit(dir) + u'/' + name);
     }
 
-    std::unique_ptr<WindowedReader> reader_;
-    frmLearnEnglish* window_ = nullptr;
-    QString document_;
 };
 
 // Each key, pressed where the keyboard is, and what the sheet then shows.

@@ -18,14 +18,8 @@
 
 namespace {
 
-class MainWindow : public WindowFixture {
+class MainWindow : public ReaderWindowFixture {
 protected:
-    void SetUp() override {
-        reader_ = startReader();
-        ASSERT_NE(reader_->window(), nullptr);
-        window_ = reader_->window();
-        document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
-    }
     void open() {
         ASSERT_TRUE(window_->OpenDocumentFile(document_));
         ASSERT_EQ(window_->pager()->CurStateNumber(), 1);
@@ -35,9 +29,6 @@ protected:
     }
     QString lastStatus() const { return window_->statusPanels().panel(2)->text(); }
 
-    std::unique_ptr<WindowedReader> reader_;
-    frmLearnEnglish* window_ = nullptr;
-    QString document_;
 };
 
 TEST_F(MainWindow, PagesToTheEndAndBackWithTheKeys) {

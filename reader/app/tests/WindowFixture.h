@@ -87,3 +87,18 @@ protected:
     QTemporaryDir dir_;
     common::RecordingPresenter messages_;
 };
+
+// The reader's window on the private bus, with a document of several pages saved beside it.
+class ReaderWindowFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        reader_ = startReader();
+        ASSERT_NE(reader_->window(), nullptr);
+        window_ = reader_->window();
+        document_ = makeDocument(*reader_, QStringLiteral("story.QDW"));
+    }
+
+    std::unique_ptr<WindowedReader> reader_;
+    frmLearnEnglish* window_ = nullptr;
+    QString document_;
+};

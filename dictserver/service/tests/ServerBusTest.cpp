@@ -552,16 +552,9 @@ TEST(ServerWithStatusWindow, CounterAndLampFollowTheServer) {
     auto server = BusServer::create(connection, error);
     ASSERT_TRUE(server) << error.toStdString();
     auto english = server->getEnglishLib();
-    const QString hubwarden = QStringLiteral("org.tarnlow.Hubwarden");
-    ASSERT_TRUE(waitFor([&] { return connection.interface()->isServiceRegistered(hubwarden).value(); }));
-
-    QDBusInterface owner(hubwarden, QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), connection);
-    QDBusReply<QDBusObjectPath> managerOwner = owner.call(QStringLiteral("CreateObject"), QStringLiteral("clsManger"));
-    ASSERT_TRUE(managerOwner.isValid());
-    QDBusInterface mangers(hubwarden, managerOwner.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsManger"), connection);
-    QDBusReply<QDBusObjectPath> statusPath = mangers.call(QStringLiteral("getDictionaryManger"));
-    ASSERT_TRUE(statusPath.isValid());
-    QDBusInterface status(hubwarden, statusPath.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsServerManger"), connection);
+    const auto found = statusWindow(connection);
+    ASSERT_TRUE(found);
+    QDBusInterface& status = *found;
     EXPECT_TRUE(status.property("Visible").toBool());
 
     // Busy ticks arrive gathered; the window's own idle tick may reset them in between.

@@ -75,16 +75,9 @@ TEST(StartServer, ShowsTheStatusWindowOnce) {
     auto server = BusServer::create(connection, error);
     ASSERT_TRUE(server) << error.toStdString();
     server->getEnglishLib()->Count();  // the first busy tick connects the status window
-    const QString hubwarden = QStringLiteral("org.tarnlow.Hubwarden");
-    ASSERT_TRUE(waitFor([&] { return connection.interface()->isServiceRegistered(hubwarden).value(); }));
-    QDBusInterface owner(hubwarden, QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), connection);
-    QDBusReply<QDBusObjectPath> mangerPath = owner.call(QStringLiteral("CreateObject"), QStringLiteral("clsManger"));
-    ASSERT_TRUE(mangerPath.isValid());
-    QDBusInterface manger(hubwarden, mangerPath.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsManger"), connection);
-    QDBusReply<QDBusObjectPath> statusPath = manger.call(QStringLiteral("getDictionaryManger"));
-    ASSERT_TRUE(statusPath.isValid());
-    QDBusInterface status(hubwarden, statusPath.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsServerManger"), connection);
-    const auto visible = [&] { return status.property("Visible").toBool(); };
+    const auto status = statusWindow(connection);
+    ASSERT_TRUE(status);
+    const auto visible = [&] { return status->property("Visible").toBool(); };
     ASSERT_TRUE(waitFor(visible));
 
     server->HideServer();

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QElapsedTimer>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 // One application for the whole test program.
 inline QCoreApplication* app() {
@@ -29,6 +33,21 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 10'000) {
         QThread::msleep(20);
     }
     return true;
+}
+
+// The status window's status object as a client reaches it, once the window the server started
+// is on the bus; nothing when it never came or does not answer.
+inline std::unique_ptr<QDBusInterface> statusWindow(QDBusConnection& connection) {
+    const QString hubwarden = QStringLiteral("org.tarnlow.Hubwarden");
+    if (!waitFor([&] { return connection.interface()->isServiceRegistered(hubwarden).value(); })) return nullptr;
+    QDBusInterface owner(hubwarden, QStringLiteral("/"), QStringLiteral("org.tarnlow.Factory"), connection);
+    QDBusReply<QDBusObjectPath> mangerPath = owner.call(QStringLiteral("CreateObject"), QStringLiteral("clsManger"));
+    if (!mangerPath.isValid()) return nullptr;
+    QDBusInterface manger(hubwarden, mangerPath.value().path(), QStringLiteral("org.tarnlow.Hubwarden.clsManger"), connection);
+    QDBusReply<QDBusObjectPath> statusPath = manger.call(QStringLiteral("getDictionaryManger"));
+    if (!statusPath.isValid()) return nullptr;
+    return std::make_unique<QDBusInterface>(hubwarden, statusPath.value().path(),
+                                            QStringLiteral("org.tarnlow.Hubwarden.clsServerManger"), connection);
 }
 
 // A client's raw view of the server, as busctl or a script would call it.

@@ -76,9 +76,12 @@ Headwords& headwords() {
     return h;
 }
 
-// A sample of single words, the same for every benchmark.
+// A sample of single words, the same for every benchmark. The exact search passes over a value
+// marked as a phrase (one with a full stop or a hyphen: "Coca-Cola", "P.O."), so such headwords
+// are left out: both sides are asked only what the exact search is meant to find.
 QStringList probes(int n) {
     QStringList all = headwords().words;
+    all.removeIf([](const QString& w) { return w.contains(u'.') || w.contains(u'-'); });
     std::shuffle(all.begin(), all.end(), std::mt19937(7));
     return all.mid(0, n);
 }

@@ -32,8 +32,8 @@ std::optional<QByteArrayView> SortedLines::find(QByteArrayView key) const {
     while (lo < hi) {
         const qsizetype mid = lo + (hi - lo) / 2;
         // The line that holds mid.
-        qsizetype start = mid;
-        while (start > lo && data_[start - 1] != '\n') --start;
+        const void* newline = mid > lo ? memrchr(data_.constData() + lo, '\n', std::size_t(mid - lo)) : nullptr;
+        const qsizetype start = newline ? static_cast<const char*>(newline) - data_.constData() + 1 : lo;
         qsizetype next = 0;
         const auto [lineKey, rest] = lineAt(start, next);
         const int c = compare(lineKey, key);

@@ -398,13 +398,37 @@ std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
     return out;
 }
 
+namespace {
+
+// Where the name lines that start at `from` end: they all come before the word lines, so a
+// bisection over the bytes finds the first line that is not a name's without reading the names.
+qsizetype endOfProperLines(QByteArrayView data, qsizetype from) {
+    const auto lineStart = [&](qsizetype at) { return at <= from ? from : data.lastIndexOf('\n', at - 1) + 1; };
+    qsizetype low = from, high = data.size();  // the first line not a name's starts in [low, high]
+    while (low < high) {
+        const qsizetype start = lineStart(low + (high - low) / 2);
+        if (!data.sliced(start).startsWith("P\t")) {
+            high = start;
+            continue;
+        }
+        const qsizetype next = data.indexOf('\n', start);
+        low = next < 0 ? data.size() : next + 1;
+    }
+    return low;
+}
+
+}  // namespace
+
 std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    const QByteArray data = file.readAll();
+    return fromBytes(file.readAll(), path, error);
+}
+
+std::optional<Tagger> Tagger::fromBytes(const QByteArray& data, const QString& path, QString& error) {
     Tagger tagger;
     qsizetype lineNumber = 0;
     auto fail = [&](const QString& why) {
@@ -426,11 +450,7 @@ std::optional<Tagger> Tagger::load(const QString& path, QString& error) {
         } else if (line.startsWith("P\t") || line.startsWith("W\t")) {
             // The sorted sections close the file: the names, then the words, looked up where they
             // stand. A file cut short or with something after them is damaged.
-            qsizetype words = from;
-            while (words < data.size() && QByteArrayView(data).sliced(words).startsWith("P\t")) {
-                const qsizetype next = data.indexOf('\n', words);
-                words = next < 0 ? data.size() : next + 1;
-            }
+            const qsizetype words = endOfProperLines(data, from);
             tagger.properLines_ = SortedLines(data, from, words);
             qsizetype last = data.size();
             while (last > words && data[last - 1] == '\n') --last;

@@ -32,6 +32,8 @@ public:
     // sorted sections "P<TAB>word" (addProperEntry) and "W<TAB>word<TAB>TAG TAG...", in the
     // words' UTF-8 byte order. The sections are looked up where they stand, not read ahead.
     static std::optional<Tagger> load(const QString& path, QString& error);
+    // The same from the file's bytes, which the tagger keeps; `path` names them in errors.
+    static std::optional<Tagger> fromBytes(const QByteArray& data, const QString& path, QString& error);
     // Writes the file whole or not at all.
     bool save(const QString& path, QString& error) const;
 

@@ -1,5 +1,6 @@
 // mirelight translate PAGE.html [-o OUT.html] [--as-text]
 // mirelight search WORDLIST.xml XPATH
+#include "WordFileCache.h"
 #include "XmlDocument.h"
 #include "clsTamsynTransLate.h"
 #include "common/FileWrite.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <libxml/xpath.h>
 #include <memory>
@@ -67,6 +69,7 @@ int translate(const QStringList& args) {
     if (page) page->onStatus = [&progress](const QString& text) { progress.show(text); };
 
     clsTamsynTransLate translator;
+    translator.keepsTraces = false;
     const bool done = asText ? translator.TranslationAsTxt(document.get()) : translator.TranslationAll(document.get());
     if (!done) {
         say(translator.ErrorStr());
@@ -84,7 +87,10 @@ int translate(const QStringList& args) {
         return 1;
     }
     say(QStringLiteral("word list: ") + translator.wordListPath());
-    return 0;
+    // The process ends here: handing the page's tree and the word tables back piece by piece
+    // would cost a tenth of the run.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 int search(const QStringList& args) {
@@ -122,7 +128,11 @@ int main(int argc, char** argv) {
     const QString command = QString::fromLocal8Bit(argv[1]);
     QStringList args;
     for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    if (command == u"translate") return translate(args);
+    if (command == u"translate") {
+        // One page, once: the word files are mapped rather than read whole.
+        WordFileCache::hold(WordFileCache::Holding::Mapped);
+        return translate(args);
+    }
     if (command == u"search") return search(args);
     return usage();
 }

@@ -125,7 +125,7 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
             list.push_back(entry.node);
             insideTaken = entry.end;
             if (onTaken) onTaken(entry.node, p, length);
-        } else if (!known) {
+        } else if (!known && keepsTraces_) {
             skipped += "\r\n" + kind.name.toUtf8() + "----";
             all.appendInnerText(entry, skipped);
             skipped += "<|> " + QByteArray::number(entry.elements);

@@ -10,7 +10,8 @@ public:
     enum class Pass { All, AsText };
     enum class TraceFile { Skipped, Page };  // novel.txt and novel.html of the trace folder
 
-    PageCollector(HtmlPage& page, Pass pass) : page_(page), pass_(pass) {}
+    // `keepsTraces`: whether the walk writes what it passed over to novel.txt.
+    PageCollector(HtmlPage& page, Pass pass, bool keepsTraces) : page_(page), pass_(pass), keepsTraces_(keepsTraces) {}
 
     // Walks the body and lists the nodes to translate, in document order; `onTaken` sees each
     // one as it is taken, with its position in the walk. Nodes inside a node already taken are
@@ -30,4 +31,5 @@ private:
 
     HtmlPage& page_;
     Pass pass_;
+    bool keepsTraces_;
 };

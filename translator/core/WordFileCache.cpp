@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <atomic>
+#include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -62,9 +65,23 @@ std::optional<WordRecords> readFile(const QString& path) {
     return WordRecords{{kept, kept->constData()}, kept->size()};
 }
 
-// The file mapped, not copied: a one-shot translation then pays only for the pages its
-// bisections touch, and no copy or zeroing of the whole file. Our writers replace a word file
-// by renaming a new one over it, so the mapped file itself never changes or shrinks.
+std::atomic<WordFileCache::Holding> holding{WordFileCache::Holding::Read};
+
+// The file's bytes as they are now; what a shorter read gives when the file shrinks meanwhile.
+std::optional<WordRecords> readDescriptor(int fd, off_t size) {
+    std::shared_ptr<char[]> bytes(new (std::nothrow) char[std::size_t(size) + 1]);
+    if (!bytes) return std::nullopt;
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.get() + done, std::size_t(size - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        done += n;
+    }
+    return WordRecords{std::shared_ptr<const char>(bytes, bytes.get()), done};
+}
+
 std::optional<WordRecords> mapWhole(int fd, off_t size) {
     static const char none = 0;  // never a null record pointer
     if (size == 0) return WordRecords{std::shared_ptr<const char>(&none, [](const char*) {}), 0};
@@ -93,7 +110,8 @@ std::optional<WordRecords> readWhole(const QString& path) {
     }
     timespec readStart{};
     clock_gettime(CLOCK_REALTIME, &readStart);
-    std::optional<WordRecords> records = mapWhole(fd.get(), stamp.size);
+    std::optional<WordRecords> records = holding == WordFileCache::Holding::Mapped ? mapWhole(fd.get(), stamp.size)
+                                                                                  : readDescriptor(fd.get(), stamp.size);
     const QMutexLocker lock(&mutex);
     if (records && settled(stamp.modified, readStart)) entries.insert(path, {stamp, *records});
     else entries.remove(path);
@@ -101,6 +119,8 @@ std::optional<WordRecords> readWhole(const QString& path) {
 }
 
 }  // namespace
+
+void WordFileCache::hold(Holding how) { holding = how; }
 
 std::optional<WordRecords> WordFileCache::readRecords(const QString& path, int recordSize) {
     std::optional<WordRecords> records = readWhole(path);

@@ -17,6 +17,12 @@ struct WordRecords {
 
 class WordFileCache {
 public:
+    // How the files are held. Read: copied into memory, so that a file cut in place by another
+    // program cannot fault a long-running process. Mapped: a one-shot translation then pays only
+    // for the pages its bisections touch, and lives too briefly for a file to change under it.
+    enum class Holding { Read, Mapped };
+    static void hold(Holding how);  // for the whole process; Read unless told
+
     // The file's whole records of `recordSize` bytes (a cut last one is left out), as reading it
     // now gives; nothing when it cannot be opened. Kept bytes are returned only while the file's
     // identity, size, modification and change times stay those seen when they were read.

@@ -22,7 +22,7 @@ const char* escaped(QByteArrayView rest, Place place, qsizetype& length) {
     length = 1;
     const char c = rest.front();
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return " ";
-    if (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF")) {
+    if (c == '\xEF' && (rest.startsWith("\xEF\xBF\xBE") || rest.startsWith("\xEF\xBF\xBF"))) {
         length = 3;
         return "\xEF\xBF\xBD";
     }

@@ -72,7 +72,7 @@ bool clsTamsynTransLate::request(DomObject* obj, Pass pass) {
         page->setStatus(QStringLiteral("开始收集网页中的可翻译内容。。。。"));
         step = 3;
         std::vector<HtmlPage::Node> list;
-        if (pass == Pass::All) list = PageCollector(*page, pass).CollectFromBody();
+        if (pass == Pass::All) list = PageCollector(*page, pass, keepsTraces).CollectFromBody();
         else combinedPass(*page);
         step = 4;
         page->setStatus(QStringLiteral("正在更新网页。。。。"));
@@ -127,9 +127,13 @@ bool clsTamsynTransLate::CheckWordLibrary(HtmlPage& page) {
         // word shows its first meaning.
         if (!taggerRead_) {
             taggerRead_ = true;
-            QString ignored;
-            tagger_ = wordclass::Tagger::load(
-                QFileInfo(oUser.sDBEnglish()).dir().filePath(wordclass::Tagger::fileName()), ignored);
+            const QString path = QFileInfo(oUser.sDBEnglish()).dir().filePath(wordclass::Tagger::fileName());
+            if (std::optional<WordRecords> bytes = WordFileCache::readRecords(path, 1)) {
+                QString ignored;
+                taggerBytes_ = *bytes;
+                tagger_ = wordclass::Tagger::fromBytes(QByteArray::fromRawData(bytes->constData(), bytes->size()),
+                                                       path, ignored);
+            }
         }
         meaningIndex_ = oUser.sDBCIndex();
         wordIndex_ = oUser.sDBEIndex();
@@ -289,7 +293,7 @@ bool clsTamsynTransLate::finishPage(HtmlPage& page, Pass pass, bool saved, const
     QString after = QStringLiteral("<br><br><br>");
     if (pass == Pass::AsText) after += pageparts::outlinePart(outline);
     page.wrapBody(before, after);
-    PageCollector::WriteTraceFile(page.bodyMarkup(), PageCollector::TraceFile::Page);
+    if (keepsTraces) PageCollector::WriteTraceFile(page.bodyMarkup(), PageCollector::TraceFile::Page);
     return saved;
 }
 
@@ -325,7 +329,7 @@ bool clsTamsynTransLate::outputAll(HtmlPage& page, const std::vector<HtmlPage::N
 bool clsTamsynTransLate::combinedPass(HtmlPage& page) {
     Progress progress;
     startOutput(page);
-    PageCollector collector(page, Pass::AsText);
+    PageCollector collector(page, Pass::AsText, keepsTraces);
     collector.CollectFromBody([&](HtmlPage::Node node, int position, int length) {
         ++progress.element;
         if (position % 10 == 0)

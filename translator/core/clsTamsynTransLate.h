@@ -7,6 +7,7 @@
 #include "PageCollector.h"
 #include "SpellingCache.h"
 #include "TrainerSettings.h"
+#include "WordFileCache.h"
 #include "WordList.h"
 #include "XmlDocument.h"
 #include "cUser.h"
@@ -44,6 +45,9 @@ public:
     // The word files that come with the suite, which a system root without settings is set up
     // for on first use; empty: none.
     QString installedWordFolder = trainersettings::installedWordFolder();
+    // Whether requests leave their diagnostic copies, novel.txt and novel.html of the trace
+    // folder; a command that writes the translated page itself has no use for them.
+    bool keepsTraces = true;
     // Lookup through the stem cascade in the word files as the last output pass checked them;
     // empty when no stem is known.
     std::vector<cAWord> lookUp(const QString& token) const;
@@ -77,6 +81,7 @@ private:
     QString ErrorStr_;
     // The word files' paths from the system library, read once per request.
     QString mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
+    WordRecords taggerBytes_;  // the word class file, which tagger_ reads in place
     std::optional<wordclass::Tagger> tagger_;
     bool taggerRead_ = false;
 };

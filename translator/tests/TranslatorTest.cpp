@@ -1,5 +1,6 @@
 // The translator object end to end on small fixture pages and word files written by the tests.
 #include "TrainerFixture.h"
+#include "WordFileCache.h"
 #include "XmlDocument.h"
 #include "cUser.h"
 #include "clsTamsynTransLate.h"
@@ -182,6 +183,41 @@ TEST(Translator, WritesShortMeaningsAfterKnownWords) {
     EXPECT_EQ(translator.wordListPath(), fixture.root() + "temp/temp20040303090507.xml");
     EXPECT_TRUE(QFile::exists(translator.wordListPath()));
     EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
+}
+
+// A command that writes the page itself asks for no diagnostic copies: the page is the same and
+// the trace folder stays empty.
+TEST(Translator, RequestsWithoutTracesLeaveNoDiagnosticCopies) {
+    TrainerFixture fixture(sampleWords());
+    const auto translate = [](bool keepsTraces) {
+        clsTamsynTransLate translator;
+        translator.clock = [] { return kNoon; };
+        translator.keepsTraces = keepsTraces;
+        auto p = page("<p>The cat's books.</p><blink>cat</blink>");
+        EXPECT_TRUE(translator.TranslationAll(p.get())) << translator.ErrorStr().toStdString();
+        return translatedText(*p);
+    };
+    const QString without = translate(false);
+    EXPECT_FALSE(QFile::exists(fixture.trace() + "novel.html"));
+    EXPECT_FALSE(QFile::exists(fixture.trace() + "novel.txt"));
+    EXPECT_EQ(without, translate(true));
+    EXPECT_TRUE(QFile::exists(fixture.trace() + "novel.html"));
+}
+
+// A long-running process holds the word files read into its own memory: another program that
+// cuts one in place cannot fault it (a mapped file would end it with SIGBUS), and the next
+// request reads the file as it now is.
+TEST(Translator, AWordFileCutInPlaceCannotFaultTheProcess) {
+    TrainerFixture fixture(sampleWords());
+    const QString file = fixture.words() + QStringLiteral("wordEnglish.orvo");
+    const std::optional<WordRecords> held = WordFileCache::readRecords(file, 1);
+    ASSERT_TRUE(held && held->size() > 0);
+    QFile cut(file);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(0));
+    cut.close();
+    EXPECT_GT(std::count(held->constData(), held->constData() + held->size(), ' '), 0);  // every page readable
+    EXPECT_EQ(WordFileCache::readRecords(file, 1)->size(), 0);
 }
 
 // Translations within one second each keep their own list, and each page links to its own.

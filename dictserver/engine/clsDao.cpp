@@ -25,6 +25,9 @@ int clsDao::OpenFile(const QString& spFileName, const QString&) {
         Close();
         return enError;
     }
+    // A client's query reads through a connection of its own: a learner's change waits for it
+    // (its limit ends it within seconds) instead of failing at once.
+    sqlite3_busy_timeout(db_, 6'000);
     if (CheckDB()) return enOk;
     Close();
     return enCancel;

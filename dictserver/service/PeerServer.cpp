@@ -1,6 +1,7 @@
 #include "PeerServer.h"
 
 #include "LibraryBusObject.h"
+#include "QueryWorker.h"
 #include "ServerState.h"
 #include "common/BusyTick.h"
 #include "dictserver/interface/BusServer.h"
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <dbus/dbus.h>
 #include <linux/sockios.h>
 #include <string_view>
@@ -187,7 +189,9 @@ struct PeerServer::Loop {
         }
         Client* client = server->client(connection);
         if (!client || dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-        DBusMessage* reply = server->answer(*client, message);
+        bool later = false;
+        DBusMessage* reply = server->answer(*client, message, later);
+        if (later) return DBUS_HANDLER_RESULT_HANDLED;
         if (!reply) reply = dbus_message_new_error(message, DBUS_ERROR_UNKNOWN_METHOD, "nothing of that name is offered here");
         if (reply && !dbus_message_get_no_reply(message)) dbus_connection_send(connection, reply, nullptr);
         if (reply) dbus_message_unref(reply);
@@ -210,7 +214,7 @@ void raiseDescriptorLimit() {
 }
 
 PeerServer::PeerServer(ServerState& state, const Limits& limits)
-    : state_(state), limits_(limits), heldTimer_(new QTimer(this)) {
+    : state_(state), limits_(limits), heldTimer_(new QTimer(this)), queries_(new QueryWorker(state.databasePath(), this)) {
     // Each connection takes one descriptor; the rest of the server keeps its reserve.
     rlimit files {};
     const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
@@ -331,6 +335,7 @@ void PeerServer::dispatch(DBusConnection* connection) {
     // A message box shown while answering runs the event loop: the connection's next messages
     // wait for the answer, which the dispatch under way then takes up.
     if (std::find(dispatching_.begin(), dispatching_.end(), connection) != dispatching_.end()) return;
+    if (c->querying) return;  // taken up again when its query is answered
     if (!c->admitted) {
         // Nothing but the handshake comes before it is authenticated.
         if (!dbus_connection_get_is_authenticated(connection) || !admit(*c)) return;
@@ -350,8 +355,31 @@ void PeerServer::dispatch(DBusConnection* connection) {
         QMetaObject::invokeMethod(this, [this, connection] { dispatch(connection); }, Qt::QueuedConnection);
 }
 
-DBusMessage* PeerServer::answer(Client& client, DBusMessage* call) {
-    DBusConnection* connection = client.connection;
+DBusMessage* PeerServer::rowsReply(Client& client, DBusMessage* call, const QByteArray& rows, const QString& error) {
+    if (!error.isEmpty()) return dbus_message_new_error(call, bus::kQueryStopped.toUtf8().constData(), error.toUtf8().constData());
+    client.unreadBytes += rows.size();
+    ++client.unreadReplies;
+    // Without a file to pass (descriptors may run short), the rows go in the message itself.
+    if (dbus_connection_can_send_type(client.connection, DBUS_TYPE_UNIX_FD))
+        if (const QDBusUnixFileDescriptor file = rowsFile(rows); file.isValid())
+            if (DBusMessage* reply = packed(call, {QVariant::fromValue(file)})) return reply;
+    return replyWith(call, {rows});
+}
+
+void PeerServer::queried(quint64 serial, DBusMessage* call, const QByteArray& rows, const QString& error) {
+    const auto it = std::find_if(clients_.begin(), clients_.end(), [&](const Client& c) { return c.serial == serial; });
+    if (it != clients_.end()) {
+        it->querying = false;
+        if (DBusMessage* reply = rowsReply(*it, call, rows, error)) {
+            if (!dbus_message_get_no_reply(call)) dbus_connection_send(it->connection, reply, nullptr);
+            dbus_message_unref(reply);
+        }
+        DBusConnection* connection = it->connection;
+        QMetaObject::invokeMethod(this, [this, connection] { dispatch(connection); }, Qt::QueuedConnection);
+    }
+}
+
+DBusMessage* PeerServer::answer(Client& client, DBusMessage* call, bool& later) {
     const char* path = dbus_message_get_path(call);
     const char* interface = dbus_message_get_interface(call);
     const std::string_view member = dbus_message_get_member(call);
@@ -360,16 +388,14 @@ DBusMessage* PeerServer::answer(Client& client, DBusMessage* call) {
     Args args;
     if (named(path, bus::kRowsPath) && (!interface || named(interface, bus::kRowsInterface)) && member == "GetData") {
         if (signature != "s" || !peerwire::arguments(call, args)) return invalid();
-        QString error;
-        const QByteArray rows = rowsFor(state_, args[0].toString(), error);
-        if (!error.isEmpty()) return dbus_message_new_error(call, bus::kQueryStopped.toUtf8().constData(), error.toUtf8().constData());
-        client.unreadBytes += rows.size();
-        ++client.unreadReplies;
-        // Without a file to pass (descriptors may run short), the rows go in the message itself.
-        if (dbus_connection_can_send_type(connection, DBUS_TYPE_UNIX_FD))
-            if (const QDBusUnixFileDescriptor file = rowsFile(rows); file.isValid())
-                if (DBusMessage* reply = packed(call, {QVariant::fromValue(file)})) return reply;
-        return replyWith(call, {rows});
+        client.querying = true;
+        later = true;
+        dbus_message_ref(call);
+        const std::shared_ptr<DBusMessage> kept(call, dbus_message_unref);  // also when the answer is dropped
+        queries_->run(args[0].toString(), [this, serial = client.serial, kept](const QByteArray& rows, const QString& error) {
+            queried(serial, kept.get(), rows, error);
+        });
+        return nullptr;
     }
     Library* library = path ? libraries_.value(QString::fromUtf8(path)) : nullptr;
     const Member* m = findMember(member);

@@ -4,7 +4,8 @@
 // message. Spoken with libdbus in this thread's event loop, so a call is answered as soon as
 // it is read. Only processes of the same user are let in, and only as many as leave the server
 // descriptors to accept with: a connection that does not say who it is in time is closed, and
-// one that does not read its answers is not served more until it has.
+// one that does not read its answers is not served more until it has. Queries run off this
+// loop, one client's at a time: a slow one holds up only its own client's next calls.
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -18,6 +19,7 @@ struct DBusConnection;
 struct DBusMessage;
 struct DBusServer;
 class LibraryBusObject;
+class QueryWorker;
 class ServerState;
 
 class PeerServer : public QObject {
@@ -48,6 +50,7 @@ private:
         qint64 unreadBytes = 0;  // rows sent since its answers were last all read
         int unreadReplies = 0;
         bool held = false;  // has calls waiting until it reads its answers
+        bool querying = false;  // its next calls wait for the query under way
     };
     Client* client(DBusConnection* connection);
     void accept(DBusConnection* connection);
@@ -58,8 +61,11 @@ private:
     // Whether the client's answers wait unread beyond its share: it is then served again
     // only once it has read them.
     bool backlogged(Client& client);
-    // The reply to one call; nothing when the call names nothing offered here.
-    DBusMessage* answer(Client& client, DBusMessage* call);
+    // The reply to one call; nothing when the call names nothing offered here, or when the
+    // call is a query handed to the worker (`later`), which replies once it has the rows.
+    DBusMessage* answer(Client& client, DBusMessage* call, bool& later);
+    DBusMessage* rowsReply(Client& client, DBusMessage* call, const QByteArray& rows, const QString& error);
+    void queried(quint64 serial, DBusMessage* call, const QByteArray& rows, const QString& error);
 
     ServerState& state_;
     Limits limits_;
@@ -70,6 +76,7 @@ private:
     std::vector<DBusConnection*> dispatching_;
     QTimer* heldTimer_;  // looks again at the clients held for unread answers
     QHash<QString, LibraryBusObject*> libraries_;
+    QueryWorker* queries_;
 };
 
 // Raises the process's soft limit of open descriptors to its hard limit.

@@ -227,8 +227,8 @@ TEST(UnreadAnswers, AClientThatDoesNotReadIsHeldAndOthersAreServed) {
 }
 
 // Calls that would hold the server for everyone: a list too long for one call is refused (a
-// client of ours sends it in parts), and a burst of slow queries on one connection is served
-// one query at a time between the other clients' calls.
+// client of ours sends it in parts), and a burst of slow queries on one connection runs off the
+// server's loop, one at a time, while the other clients' calls are answered.
 TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     app();
     ServerFolder folder;
@@ -257,8 +257,8 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
     EXPECT_EQ(values[bus::kMaxBatch], QStringLiteral("dog"));
     EXPECT_FALSE(honest->lost());
 
-    // A burst of queries that take a while: the honest lookup is answered before most of them.
-    const char* slow = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 200000) SELECT count(*) FROM c";
+    // A burst of queries that take a while each: the honest lookup waits for none of them.
+    const char* slow = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x < 1000000) SELECT count(*) FROM c";
     DBusError dbusError;
     dbus_error_init(&dbusError);
     DBusConnection* burst = dbus_connection_open_private(address.toUtf8().constData(), &dbusError);
@@ -285,13 +285,23 @@ TEST(GreedyCalls, LongListsAreRefusedAndABurstDoesNotHoldTheOthers) {
         }
         return n;
     };
-    // How many go before the honest lookup depends on the machine's speed; served in turns,
-    // it never waits for the whole burst, as it did when one connection was drained first.
+    // On the loop, the lookup waited for several of them (for all, when one connection was
+    // drained first); now at most the query under way may end meanwhile.
     const int beforeAsking = answered();
     EXPECT_EQ(english->FindForFullMatch(QStringLiteral("dog"), false), dog);
     const int whileWaiting = answered();
-    EXPECT_LT(beforeAsking + whileWaiting, kBurst) << beforeAsking << " of the burst answered before the honest lookup was asked, "
-                                                   << whileWaiting << " while it waited";
+    EXPECT_LE(beforeAsking + whileWaiting, 1) << beforeAsking << " of the burst answered before the honest lookup was asked, "
+                                              << whileWaiting << " while it waited";
+    // The burst itself is still served, in order.
+    int rest = 0;
+    for (int waited = 0; rest + beforeAsking + whileWaiting < kBurst && waited < 600; ++waited) {
+        dbus_connection_read_write(burst, 100);
+        while (DBusMessage* m = dbus_connection_pop_message(burst)) {
+            rest += dbus_message_get_type(m) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+            dbus_message_unref(m);
+        }
+    }
+    EXPECT_EQ(rest + beforeAsking + whileWaiting, kBurst);
     dbus_connection_close(burst);
     dbus_connection_unref(burst);
 }

@@ -2,8 +2,6 @@
 
 #include "LibraryBusObject.h"
 #include "QueryWorker.h"
-#include "ServerState.h"
-#include "common/BusyTick.h"
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/PeerWire.h"
 #include "dictserver/interface/RowsBlob.h"
@@ -199,13 +197,6 @@ struct PeerServer::Loop {
     }
 };
 
-QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error) {
-    common::busyTick(1);
-    QByteArray rows = state.access().GetRows(spSql);
-    error = state.access().queryError();
-    return rows;
-}
-
 void raiseDescriptorLimit() {
     rlimit files {};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
@@ -213,8 +204,8 @@ void raiseDescriptorLimit() {
     ::setrlimit(RLIMIT_NOFILE, &files);
 }
 
-PeerServer::PeerServer(ServerState& state, const Limits& limits)
-    : state_(state), limits_(limits), heldTimer_(new QTimer(this)), queries_(new QueryWorker(state.databasePath(), this)) {
+PeerServer::PeerServer(QueryWorker& queries, const Limits& limits)
+    : limits_(limits), heldTimer_(new QTimer(this)), queries_(queries) {
     // Each connection takes one descriptor; the rest of the server keeps its reserve.
     rlimit files {};
     const rlim_t limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
@@ -392,7 +383,7 @@ DBusMessage* PeerServer::answer(Client& client, DBusMessage* call, bool& later) 
         later = true;
         dbus_message_ref(call);
         const std::shared_ptr<DBusMessage> kept(call, dbus_message_unref);  // also when the answer is dropped
-        queries_->run(args[0].toString(), [this, serial = client.serial, kept](const QByteArray& rows, const QString& error) {
+        queries_.run(args[0].toString(), [this, serial = client.serial, kept](const QByteArray& rows, const QString& error) {
             queried(serial, kept.get(), rows, error);
         });
         return nullptr;

@@ -20,7 +20,6 @@ struct DBusMessage;
 struct DBusServer;
 class LibraryBusObject;
 class QueryWorker;
-class ServerState;
 
 class PeerServer : public QObject {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
         int unreadReplies = 16;
         long messageBytes = 16 << 20;     // one call, and the calls read but not yet answered
     };
-    explicit PeerServer(ServerState& state, const Limits& limits);
+    PeerServer(QueryWorker& queries, const Limits& limits);
     ~PeerServer() override;
     QString address() const;  // "" when no private connection can be offered
     // Offers a shared library at `path` on every private connection.
@@ -67,7 +66,6 @@ private:
     DBusMessage* rowsReply(Client& client, DBusMessage* call, const QByteArray& rows, const QString& error);
     void queried(quint64 serial, DBusMessage* call, const QByteArray& rows, const QString& error);
 
-    ServerState& state_;
     Limits limits_;
     std::size_t maxConnections_;
     DBusServer* server_ = nullptr;
@@ -76,12 +74,9 @@ private:
     std::vector<DBusConnection*> dispatching_;
     QTimer* heldTimer_;  // looks again at the clients held for unread answers
     QHash<QString, LibraryBusObject*> libraries_;
-    QueryWorker* queries_;
+    QueryWorker& queries_;
 };
 
 // Raises the process's soft limit of open descriptors to its hard limit.
 void raiseDescriptorLimit();
 
-// The rows of one read-only statement, packed for the wire; empty for no result set, with
-// `error` set when the statement was stopped at the limits every client query has.
-QByteArray rowsFor(ServerState& state, const QString& spSql, QString& error);

@@ -4,6 +4,7 @@
 #include "CloseQuestion.h"
 #include "LibraryBusObject.h"
 #include "PeerServer.h"
+#include "QueryWorker.h"
 #include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
@@ -14,9 +15,9 @@ const QString ServerBusObject::EnglishPath = QStringLiteral("/EnglishLib");
 const QString ServerBusObject::ChinesePath = QStringLiteral("/ChineseLib");
 quint64 ServerBusObject::nextLibrary_ = 0;
 
-ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers,
+ServerBusObject::ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, QueryWorker& queries,
                                  CloseQuestion& closing, const QDBusConnection& bus, const QString& owner)
-    : state_(state), status_(status), peers_(peers), closing_(closing), bus_(bus), owner_(owner) {
+    : state_(state), status_(status), peers_(peers), queries_(queries), closing_(closing), bus_(bus), owner_(owner) {
     new ClsServerAdaptor(this);
 }
 
@@ -69,10 +70,12 @@ QString ServerBusObject::AddFirstECMap(int iEid, int iCid, const QString& spOutE
 
 QByteArray ServerBusObject::GetData(const QString& spSql) {
     if (!fromOwner()) return {};
-    QString error;
-    QByteArray rows = rowsFor(state_, spSql, error);
-    if (!error.isEmpty()) sendErrorReply(bus::kQueryStopped, error);
-    return rows;
+    // Off the loop, as a private connection's queries are: the answer goes out with the rows.
+    setDelayedReply(true);
+    queries_.run(spSql, [bus = connection(), call = message()](const QByteArray& rows, const QString& error) {
+        bus.send(error.isEmpty() ? call.createReply(QVariant(rows)) : call.createErrorReply(bus::kQueryStopped, error));
+    });
+    return {};
 }
 
 QString ServerBusObject::PeerAddress() { return fromOwner() ? peers_.address() : QString(); }

@@ -9,6 +9,7 @@
 
 class CloseQuestion;
 class PeerServer;
+class QueryWorker;
 class ServerState;
 class StatusWindowLink;
 
@@ -19,8 +20,8 @@ public:
     static const QString ChinesePath;
 
     // `owner`: the bus name of the client that created it.
-    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, CloseQuestion& closing,
-                    const QDBusConnection& bus, const QString& owner);
+    ServerBusObject(ServerState& state, StatusWindowLink& status, PeerServer& peers, QueryWorker& queries,
+                    CloseQuestion& closing, const QDBusConnection& bus, const QString& owner);
     ~ServerBusObject() override;
 
     QDBusObjectPath getEnglishLib();
@@ -41,6 +42,7 @@ private:
     ServerState& state_;
     StatusWindowLink& status_;
     PeerServer& peers_;
+    QueryWorker& queries_;
     CloseQuestion& closing_;
     QDBusConnection bus_;
     QString owner_;

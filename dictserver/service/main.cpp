@@ -5,6 +5,7 @@
 #include "LibraryBusObject.h"
 #include "ObjectRegistry.h"
 #include "PeerServer.h"
+#include "QueryWorker.h"
 #include "ServerBusObject.h"
 #include "ServerState.h"
 #include "StandInPerson.h"
@@ -84,13 +85,14 @@ int main(int argc, char** argv) {
     PeerServer::Limits peerLimits;
     // Tests shorten the time a connection has to say who it is.
     if (const int ms = qEnvironmentVariableIntValue("QUENVAULT_PEER_AUTH_MS"); ms > 0) peerLimits.authTimeoutMs = ms;
-    PeerServer peers(state, peerLimits);
+    QueryWorker queries(state.databasePath());
+    PeerServer peers(queries, peerLimits);
     peers.share(ServerBusObject::EnglishPath, *english);
     peers.share(ServerBusObject::ChinesePath, *chinese);
     ObjectRegistry registry(bus);
     FactoryObject factory(registry, [&](const QString& className, const QString& owner) -> std::unique_ptr<QObject> {
         if (className == QLatin1String("clsServer"))
-            return std::make_unique<ServerBusObject>(state, status, peers, closing, bus, owner);
+            return std::make_unique<ServerBusObject>(state, status, peers, queries, closing, bus, owner);
         return nullptr;
     });
     bus.registerObject(QStringLiteral("/"), &factory, QDBusConnection::ExportScriptableSlots);

@@ -188,17 +188,25 @@ TEST_F(ServerBus, ADeadServerIsReportedOnceAndNeverHangs) {
     EXPECT_EQ(messages.texts(), QStringList({"RIZEVIDIVAZOZIDIZO Server Error.Please Restart."}));
 }
 
-TEST_F(ServerBus, AQueryWithoutEndIsStoppedAndOtherClientsAreServed) {
+// The query runs off the server's loop: another client connects and looks a word up while it
+// runs, and the query's client then hears that it was stopped.
+TEST_F(ServerBus, AQueryWithoutEndIsStoppedAndOtherClientsAreServedMeanwhile) {
     RawClient hostile{bus_.connect(QStringLiteral("hostile"))};
     const QString path = hostile.create(QStringLiteral("clsServer"));
     ASSERT_FALSE(path.isEmpty());
-    const QDBusMessage r = hostile.call(path, kServerInterface, QStringLiteral("GetData"),
-        {QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c")});
-    EXPECT_EQ(r.errorName(), bus::kQueryStopped) << r.errorMessage().toStdString();
-    EXPECT_FALSE(r.errorMessage().isEmpty());
+    QDBusMessage query = QDBusMessage::createMethodCall(bus::kDictionaryService, path, kServerInterface, QStringLiteral("GetData"));
+    query.setArguments({QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c")});
+    QDBusPendingCall pending = hostile.bus.asyncCall(query, 30'000);
 
     auto other = connectClient(QStringLiteral("other"));
     ASSERT_TRUE(other);
+    EXPECT_GT(other->getEnglishLib()->FindForFullMatch(QStringLiteral("dog"), false), 0);
+    EXPECT_FALSE(pending.isFinished()) << "the other client waited for the query";
+    pending.waitForFinished();
+    const QDBusMessage r = pending.reply();
+    EXPECT_EQ(r.errorName(), bus::kQueryStopped) << r.errorMessage().toStdString();
+    EXPECT_FALSE(r.errorMessage().isEmpty());
+
     common::RecordingPresenter messages;
     EXPECT_EQ(other->mapData().GetData(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c")), nullptr);
     EXPECT_GT(other->getCXA()->Count(), 0) << "the server and the client's link serve on";

@@ -373,10 +373,14 @@ void Tagger::tagSentence(std::vector<Item>& items) const {
 }
 
 std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens) const {
+    Entries met;
+    return tagTokens(tokens, met);
+}
+
+std::vector<QByteArray> Tagger::tagTokens(const QStringList& tokens, Entries& seen) const {
     const std::vector<std::vector<qsizetype>> sentences = sentencesOf(tokens);
     const Spelling spelling(tokens, sentences);
     std::vector<QByteArray> out(size_t(tokens.size()));
-    QHash<QString, QByteArray> seen;
     std::vector<Item> items;
     for (const std::vector<qsizetype>& sentence : sentences) {
         items.clear();

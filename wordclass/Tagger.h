@@ -60,6 +60,10 @@ public:
     // line ends, quotation marks and brackets get an empty tag and stand outside the context. A
     // Roman numeral after "chapter", "book", "part" or "volume" is tagged "LS".
     std::vector<QByteArray> tagTokens(const QStringList& tokens) const;
+    // The lexicon's entries of the words met so far, by spelling: a caller that tags a page
+    // piece by piece keeps them between the pieces and looks each word up once.
+    using Entries = QHash<QString, QByteArray>;
+    std::vector<QByteArray> tagTokens(const QStringList& tokens, Entries& met) const;
 
     // Words added and rules; a file's sorted sections are not counted.
     qsizetype wordCount() const { return lexicon_.size(); }

@@ -193,7 +193,7 @@ void clsTamsynTransLate::TranslateElement(HtmlPage& page, HtmlPage::Node node, P
             QStringList words;
             words.reserve(count);
             for (int i = 0; i < count; ++i) words << tokens[i].toString();
-            tags = tagger_->tagTokens(words);
+            tags = tagger_->tagTokens(words, taggerEntries_);
         }
         return tags[size_t(j)];
     };

@@ -83,5 +83,6 @@ private:
     QString mainIndex_, meaningIndex_, wordIndex_, meaningFile_, wordFile_;
     WordRecords taggerBytes_;  // the word class file, which tagger_ reads in place
     std::optional<wordclass::Tagger> tagger_;
+    wordclass::Tagger::Entries taggerEntries_;  // kept from one element of the page to the next
     bool taggerRead_ = false;
 };

@@ -62,7 +62,10 @@ ParseResult SwfParser::parse(const QByteArray& file, const ParseLimits& limits) 
         r.align();
         movie->header.frameRate = r.u16();
         movie->header.frameCount = r.u16();
-        p.parseTags(r, movie->tags, 0);
+        // Without its End tag the main timeline is complete only if the file holds all it says it has.
+        const bool ended = p.parseTags(r, movie->tags, 0);
+        if (!ended && body.size() < qint64(movie->header.fileLength) - 8)
+            throw ParseError("the file is cut short: data ends without an End tag");
     } catch (const ParseError& e) {
         result.error = QString::fromStdString(e.what());
         qCWarning(lcParse) << "movie refused:" << result.error;

@@ -1,8 +1,12 @@
 #include "TagParser.h"
 
+#include <QLoggingCategory>
+
 namespace swf {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTags, "flashplayer.swf.parse.tags")
 
 const char* tagName(uint16_t code) {
     switch (code) {
@@ -15,6 +19,7 @@ const char* tagName(uint16_t code) {
     case kDefineEditText: return "DefineEditText";
     case kDefineButton: case kDefineButton2: return "DefineButton";
     case kDefineSprite: return "DefineSprite";
+    case kDefineSceneAndFrameLabelData: return "DefineSceneAndFrameLabelData";
     case kDefineBits: case kDefineBitsJpeg2: case kDefineBitsJpeg3: case kDefineBitsJpeg4:
     case kDefineBitsLossless: case kDefineBitsLossless2: return "bitmap";
     default: return "tag";
@@ -77,10 +82,11 @@ ColorTransform TagParser::colorTransform(BitReader& r, bool withAlpha) {
     return c;
 }
 
-void TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
+bool TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
     int frames = 0;
     while (true) {
-        if (r.atEnd()) throw ParseError("data ends without an End tag");
+        // A timeline that fills its data exactly is complete, End tag or not.
+        if (r.atEnd()) return false;
         if (++tags_ > limits_.maxTags)
             throw ParseError(QStringLiteral("the movie has more than %1 tags").arg(limits_.maxTags).toStdString());
         const uint16_t head = r.u16();
@@ -93,7 +99,7 @@ void TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
         BitReader t = r.sub(qsizetype(length));
         try {
             switch (code) {
-            case kEnd: out.emplace_back(End{}); return;
+            case kEnd: out.emplace_back(End{}); return true;
             case kShowFrame:
                 if (++frames > limits_.maxFrames)
                     throw ParseError(QStringLiteral("a timeline has more than %1 frames").arg(limits_.maxFrames).toStdString());
@@ -137,7 +143,15 @@ void TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
             case kSoundStreamBlock: out.emplace_back(SoundStreamBlock{t.bytes(t.remaining())}); break;
             case kFileAttributes: out.push_back(fileAttributes(t)); break;
             case kMetadata: out.emplace_back(Metadata{t.string(version())}); break;
-            case kDefineSceneAndFrameLabelData: out.push_back(sceneAndFrameLabels(t)); break;
+            case kDefineSceneAndFrameLabelData:
+                // Scenes and labels only name frames: a damaged table is dropped, the movie still plays.
+                try {
+                    out.push_back(sceneAndFrameLabels(t));
+                } catch (const ParseError& e) {
+                    qCWarning(lcTags) << "scene and frame label table ignored:" << e.what();
+                    out.emplace_back(UnknownTag{code, length});
+                }
+                break;
             case kDefineFontAlignZones: out.push_back(fontAlignZones(t)); break;
             case kDefineFontName: out.push_back(fontName(t)); break;
             case kCsmTextSettings: out.push_back(csmTextSettings(t)); break;

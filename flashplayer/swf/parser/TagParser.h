@@ -21,7 +21,8 @@ class TagParser {
 public:
     TagParser(Movie& movie, const ParseLimits& limits) : movie_(movie), limits_(limits) {}
 
-    void parseTags(BitReader& r, std::vector<Tag>& out, int nesting);
+    // Whether the list closed with an End tag.
+    bool parseTags(BitReader& r, std::vector<Tag>& out, int nesting);
 
 private:
     int version() const { return movie_.header.version; }

@@ -80,8 +80,10 @@ Renderer::~Renderer() = default;
 
 QRectF Renderer::stageRect(const QRectF& target) const {
     const Rect& s = movie_->header.frameSize;
-    const double w = std::max(1, s.xMax - s.xMin) / 20.0;
-    const double h = std::max(1, s.yMax - s.yMin) / 20.0;
+    // A stage without area is not scaled at all: it takes the whole target at one pixel per 20 twips.
+    if (s.xMax <= s.xMin || s.yMax <= s.yMin) return target;
+    const double w = (s.xMax - s.xMin) / 20.0;
+    const double h = (s.yMax - s.yMin) / 20.0;
     const double scale = std::min(target.width() / w, target.height() / h);
     const QSizeF size(w * scale, h * scale);
     return QRectF(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
@@ -100,7 +102,7 @@ void Renderer::render(QPainter& p, const Clip& root, const QRectF& target, bool 
     if (withBackground) p.fillRect(target, QColor(bg.r, bg.g, bg.b));
     const QRectF stage = stageRect(target);
     const Rect& s = movie_->header.frameSize;
-    const double scale = stage.width() / (std::max(1, s.xMax - s.xMin));
+    const double scale = s.xMax > s.xMin && s.yMax > s.yMin ? stage.width() / (s.xMax - s.xMin) : 1 / 20.0;
     QTransform base;
     base.translate(stage.left(), stage.top());
     base.scale(scale, scale);

@@ -19,7 +19,7 @@ public:
     explicit Renderer(std::shared_ptr<const Movie> movie);
     ~Renderer();
 
-    // The stage's place inside `target`: as large as fits, centred.
+    // The stage's place inside `target`: as large as fits, centred (a stage without area: all of it).
     QRectF stageRect(const QRectF& target) const;
     void render(QPainter& painter, const Clip& root, const QRectF& target, bool withBackground = true);
     QImage renderImage(const Clip& root, const QSize& size);

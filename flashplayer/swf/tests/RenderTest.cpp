@@ -65,6 +65,20 @@ TEST(Render, aSquareFillsItsPlaceScaledAndLetterboxed) {
     EXPECT_EQ(twice.pixel(130, 130), qRgb(255, 255, 0));
 }
 
+TEST(Render, aStageWithoutAreaIsDrawnUnscaledFromTheTopLeft) {
+    const QByteArray bytes = movie(backgroundTag(255, 255, 0) + rectangleShape(1, 400, 400, 1200, 1200, 0x0000ffff) +
+                                       placeTag(1, 1) + showFrame() + endTag(),
+                                   1, 12, 0, 0);
+    const auto m = swf::SwfParser::parse(bytes).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    swf::Renderer r(m);
+    const QImage img = r.renderImage(t.root(), QSize(200, 100));
+    EXPECT_EQ(img.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(70, 70), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(150, 50), qRgb(255, 255, 0));
+}
+
 TEST(Render, aClipDepthMasksTheLayersAboveIt) {
     // A mask square at depth 1 (clip depth 2) over the left half; a red full-stage square at depth 2.
     BitWriter w;

@@ -169,7 +169,9 @@ bool TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
 
 Tag TagParser::setBackgroundColor(BitReader& r, int nesting) {
     const SetBackgroundColor bg{rgb(r)};
-    if (nesting == 0) movie_.background = bg.color;
+    // The first colour is the stage's; later ones change nothing.
+    if (nesting == 0 && !backgroundSet_) movie_.background = bg.color;
+    backgroundSet_ = backgroundSet_ || nesting == 0;
     return bg;
 }
 

@@ -86,6 +86,7 @@ private:
     const ParseLimits& limits_;
     QByteArray jpegTables_;
     qint64 bitmapBytes_ = 0;
+    bool backgroundSet_ = false;
     qint64 tags_ = 0;
 };
 

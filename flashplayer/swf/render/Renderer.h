@@ -48,6 +48,7 @@ private:
     std::map<uint16_t, QImage> bitmaps_;
     qint64 bitmapBytes_ = 0;  // what bitmaps_ holds of its own
     int drawBudget_ = 0;  // objects a frame may still draw
+    double stageScale_ = 1 / 20.0;  // device pixels per twip of the stage
 };
 
 }  // namespace swf

@@ -79,6 +79,79 @@ TEST(Render, aStageWithoutAreaIsDrawnUnscaledFromTheTopLeft) {
     EXPECT_EQ(img.pixel(150, 50), qRgb(255, 255, 0));
 }
 
+QImage firstFrame(const QByteArray& tags, QSize size = QSize(100, 100)) {
+    const auto m = swf::SwfParser::parse(movie(tags + showFrame() + endTag(), 1)).movie;
+    EXPECT_TRUE(m);
+    if (!m) return {};
+    swf::Timeline t(m);
+    return swf::Renderer(m).renderImage(t.root(), size);
+}
+
+TEST(Render, theFirstBackgroundColourIsTheStages) {
+    const QImage img = firstFrame(backgroundTag(255, 0, 0) + backgroundTag(0, 0, 255));
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// A gradient 100 px wide across the stage, read along its middle row.
+TEST(Render, gradientStopsAsFlashPlacesThem) {
+    const struct {
+        const char* name;
+        QByteArray fill;
+        int x;
+        QRgb expected;
+        int tolerance;
+    } cases[] = {
+        // Two stops at one ratio: a hard edge, both colours kept.
+        {"equal ratios, before the edge", linearGradientFill(0, 2000, {{0, 0xff0000ff}, {128, 0xff0000ff}, {128, 0x0000ffff}, {255, 0x0000ffff}}), 45, qRgb(255, 0, 0), 0},
+        {"equal ratios, after the edge", linearGradientFill(0, 2000, {{0, 0xff0000ff}, {128, 0xff0000ff}, {128, 0x0000ffff}, {255, 0x0000ffff}}), 55, qRgb(0, 0, 255), 0},
+        // A ratio below the one before it is raised to it: blue starts at 200 with a hard edge.
+        {"unordered ratios, before the edge", linearGradientFill(0, 2000, {{0, 0x00ff00ff}, {200, 0x00ff00ff}, {100, 0x0000ffff}}), 70, qRgb(0, 255, 0), 0},
+        {"unordered ratios, after the edge", linearGradientFill(0, 2000, {{0, 0x00ff00ff}, {200, 0x00ff00ff}, {100, 0x0000ffff}}), 90, qRgb(0, 0, 255), 0},
+        // Halfway from black to white is 50 % light: sRGB 188, not 128.
+        {"linear RGB", linearGradientFill(0, 2000, {{0, 0x000000ff}, {255, 0xffffffff}}, 1), 50, qRgb(188, 188, 188), 6},
+        {"sRGB", linearGradientFill(0, 2000, {{0, 0x000000ff}, {255, 0xffffffff}}), 50, qRgb(128, 128, 128), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(rectangleShape(1, 0, 0, 2000, 2000, c.fill) + placeTag(1, 1));
+        const QRgb got = img.pixel(c.x, 50);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
+    }
+}
+
+TEST(Render, aFieldBorderIsOneBlackPixelAtAnyScale) {
+    for (const QSize size : {QSize(100, 100), QSize(300, 300)}) {
+        const int k = size.width() / 100;
+        SCOPED_TRACE(k);
+        // The field spans 10..50 × 10..30 stage pixels.
+        const QImage img = firstFrame(backgroundTag(0, 128, 0) + borderedFieldTag(1, 200, 200, 1000, 600) + placeTag(1, 1), size);
+        EXPECT_EQ(img.pixel(10 * k, 20 * k), qRgb(0, 0, 0));
+        EXPECT_EQ(img.pixel(10 * k + 1, 20 * k), qRgb(255, 255, 255));
+        EXPECT_EQ(img.pixel(10 * k - 1, 20 * k), qRgb(0, 128, 0));
+        EXPECT_EQ(img.pixel(50 * k, 30 * k), qRgb(0, 0, 0));
+        EXPECT_EQ(img.pixel(50 * k - 1, 20 * k), qRgb(255, 255, 255));
+        EXPECT_EQ(img.pixel(30 * k, 30 * k + 1), qRgb(0, 128, 0));
+    }
+}
+
+TEST(Render, aLineFlaggedNotToScaleKeepsItsWidth) {
+    for (const bool noScale : {false, true}) {
+        SCOPED_TRACE(noScale);
+        // A line 1 px wide in a clip scaled four times.
+        BitWriter place;
+        place.u8(0x06);
+        place.u16(1);
+        place.u16(1);
+        place.raw(scaleMatrix(4));
+        const QImage img = firstFrame(backgroundTag(255, 255, 255) + lineShape(1, 100, 400, 200, 20, noScale) + tag(26, place.take()));
+        int dark = 0;
+        for (int y = 0; y < 100; ++y) dark += qGray(img.pixel(50, y)) < 128;
+        EXPECT_EQ(dark, noScale ? 1 : 4);
+    }
+}
+
 TEST(Render, aClipDepthMasksTheLayersAboveIt) {
     // A mask square at depth 1 (clip depth 2) over the left half; a red full-stage square at depth 2.
     BitWriter w;

@@ -26,7 +26,7 @@ Tag TagParser::defineButton(BitReader& r, int v) {
         rec.matrix = matrix(r);
         if (v == 2) {
             rec.colorTransform = colorTransform(r, true);
-            if (flags & 0x10) skipFilters(r);
+            if (flags & 0x10) (void)filters(r);  // not drawn on buttons yet
             if (flags & 0x20) (void)r.u8();
         }
         btn->records.push_back(rec);

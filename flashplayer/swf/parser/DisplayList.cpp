@@ -3,26 +3,73 @@
 
 namespace swf {
 
-void TagParser::skipFilters(BitReader& r) {
+std::vector<Filter> TagParser::filters(BitReader& r) {
+    auto fixed = [&r] { return int32_t(r.u32()) / 65536.0; };
+    auto fixed8 = [&r] { return r.s16() / 256.0; };
+    std::vector<Filter> out;
     const int count = r.u8();
     for (int i = 0; i < count; ++i) {
-        switch (r.u8()) {
-        case 0: r.skip(23); break;  // drop shadow
-        case 1: r.skip(9); break;   // blur
-        case 2: r.skip(15); break;  // glow
-        case 3: r.skip(27); break;  // bevel
-        case 4:
-        case 7: r.skip(r.u8() * 5 + 19); break;  // gradient glow / bevel
-        case 5: {                                // convolution
-            const int x = r.u8();
-            const int y = r.u8();
-            r.skip(8 + 4 * x * y + 5);
+        Filter f;
+        const uint8_t kind = r.u8();
+        if (kind > 7) throw ParseError("unknown filter");
+        f.kind = Filter::Kind(kind);
+        switch (f.kind) {
+        case Filter::Kind::Blur: {
+            f.blurX = fixed();
+            f.blurY = fixed();
+            f.passes = int(r.u8() >> 3);
+            out.push_back(std::move(f));
+            continue;
+        }
+        case Filter::Kind::ColorMatrix:
+            for (int k = 0; k < 20; ++k) f.matrix.push_back(r.f32());
+            out.push_back(std::move(f));
+            continue;
+        case Filter::Kind::Convolution: {
+            f.matrixX = r.u8();
+            f.matrixY = r.u8();
+            f.divisor = r.f32();
+            f.bias = r.f32();
+            for (int k = 0; k < f.matrixX * f.matrixY; ++k) f.matrix.push_back(r.f32());
+            f.color = rgba(r);
+            (void)r.u8();  // clamp, preserve alpha
+            out.push_back(std::move(f));
+            continue;
+        }
+        case Filter::Kind::GradientGlow:
+        case Filter::Kind::GradientBevel: {
+            const int n = r.u8();
+            std::vector<Rgba> colors;
+            for (int k = 0; k < n; ++k) colors.push_back(rgba(r));
+            for (int k = 0; k < n; ++k) f.gradient.emplace_back(r.u8(), colors[size_t(k)]);
             break;
         }
-        case 6: r.skip(80); break;  // colour matrix
-        default: throw ParseError("unknown filter");
+        case Filter::Kind::DropShadow:
+        case Filter::Kind::Glow: f.color = rgba(r); break;
+        case Filter::Kind::Bevel:
+            f.color = rgba(r);
+            f.highlight = rgba(r);
+            break;
         }
+        f.blurX = fixed();
+        f.blurY = fixed();
+        if (f.kind != Filter::Kind::Glow) {
+            f.angle = fixed();
+            f.distance = fixed();
+        }
+        f.strength = fixed8();
+        const uint8_t flags = r.u8();
+        f.inner = flags & 0x80;
+        f.knockout = flags & 0x40;
+        f.compositeSource = flags & 0x20;
+        // Shadows and glows count their passes in five bits, bevels in four after "on top".
+        const bool bevel = f.kind == Filter::Kind::Bevel || f.kind == Filter::Kind::GradientBevel ||
+                           f.kind == Filter::Kind::GradientGlow;
+        f.onTop = bevel && (flags & 0x10);
+        f.passes = bevel ? flags & 0x0f : flags & 0x1f;
+        out.push_back(std::move(f));
     }
+    return out;
 }
 
 Tag TagParser::placeObject(BitReader& r, int v) {
@@ -47,7 +94,7 @@ Tag TagParser::placeObject(BitReader& r, int v) {
     if (flags & 0x20) p.name = r.string(version());
     if (flags & 0x40) p.clipDepth = r.u16();
     if (v == 3) {
-        if (flags2 & 0x01) skipFilters(r);
+        if (flags2 & 0x01) p.filters = filters(r);
         if (flags2 & 0x02) p.blendMode = r.u8();
         if (flags2 & 0x04) (void)r.u8();
         if (flags2 & 0x20) p.visible = r.u8() != 0;

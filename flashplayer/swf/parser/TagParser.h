@@ -60,7 +60,7 @@ private:
     // DisplayList.cpp
     Tag placeObject(BitReader& r, int version);
     Tag removeObject(BitReader& r, int version);
-    void skipFilters(BitReader& r);
+    std::vector<Filter> filters(BitReader& r);
     // ButtonsAndSprites.cpp
     Tag defineButton(BitReader& r, int version);
     Tag defineSprite(BitReader& r, int nesting);

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "BitmapDecoder.h"
+#include "Effects.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -195,12 +196,35 @@ void Renderer::drawClip(QPainter& p, const Clip& clip, const QTransform& t, cons
             masks.push_back(obj.clipDepth);
             continue;
         }
-        drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting);
+        if (obj.filters.empty() && !Effects::needsLayer(obj.blendMode)) {
+            drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting);
+            continue;
+        }
+        drawOnLayer(p, obj, local, cx.then(obj.colorTransform), nesting);
     }
     while (!masks.empty()) {
         p.restore();
         masks.pop_back();
     }
+}
+
+void Renderer::drawOnLayer(QPainter& p, const DisplayObject& obj, const QTransform& t, const Cx& cx, int nesting) {
+    const QPaintDevice* device = p.device();
+    const qreal dpr = device->devicePixelRatioF();
+    QImage layer(QSize(device->width(), device->height()) * dpr, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        const bool wasOnLayer = onLayer_;
+        onLayer_ = true;
+        drawObject(lp, *obj.character, obj.ratio, obj.clip.get(), t, cx, nesting);
+        onLayer_ = wasOnLayer;
+    }
+    Effects::applyFilters(layer, obj.filters, stageScale_ * 20 * dpr);
+    Effects::composite(p, layer, obj.blendMode, onLayer_);
 }
 
 QBrush Renderer::brushFor(const FillStyle& f, const Cx& cx) {

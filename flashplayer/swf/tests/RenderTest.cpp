@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace swftest;
@@ -149,6 +151,52 @@ TEST(Render, aLineFlaggedNotToScaleKeepsItsWidth) {
         int dark = 0;
         for (int y = 0; y < 100; ++y) dark += qGray(img.pixel(50, y)) < 128;
         EXPECT_EQ(dark, noScale ? 1 : 4);
+    }
+}
+
+// An orange stage-wide square under a sky-blue one over its left half, drawn in each blend mode.
+TEST(Render, blendModesMixWithWhatLiesBelow) {
+    const struct { const char* name; uint8_t mode; QRgb expected; } cases[] = {
+        {"normal", 1, qRgb(0, 128, 255)},      {"layer", 2, qRgb(0, 128, 255)},
+        {"multiply", 3, qRgb(0, 64, 0)},       {"screen", 4, qRgb(255, 192, 255)},
+        {"lighten", 5, qRgb(255, 128, 255)},   {"darken", 6, qRgb(0, 128, 0)},
+        {"difference", 7, qRgb(255, 0, 255)},  {"add", 8, qRgb(255, 255, 255)},
+        {"subtract", 9, qRgb(255, 0, 0)},      {"invert", 10, qRgb(0, 127, 255)},
+        {"erase on the stage", 12, qRgb(0, 128, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(rectangleShape(1, 0, 0, 2000, 2000, 0xff8000ff) +
+                                      rectangleShape(2, 0, 0, 1000, 2000, 0x0080ffff) + placeTag(1, 1) +
+                                      placeWithEffects(2, 2, c.mode));
+        const QRgb got = img.pixel(25, 50);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), 2);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 2);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 2);
+        EXPECT_EQ(img.pixel(75, 50), qRgb(255, 128, 0));
+    }
+}
+
+// A red square from 20 to 60 px on white, with one filter.
+TEST(Render, filtersChangeTheObjectsPixels) {
+    const std::array<float, 20> swapRedAndBlue{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const struct { const char* name; QByteArray filter; QPoint at; QRgb expected; int tolerance; } cases[] = {
+        {"blur keeps the middle", blurFilter(10, 10, 1), {40, 40}, qRgb(255, 0, 0), 0},
+        {"blur spreads the edge", blurFilter(10, 10, 1), {20, 40}, qRgb(255, 128, 128), 30},
+        {"blur stops at its box", blurFilter(10, 10, 1), {13, 40}, qRgb(255, 255, 255), 0},
+        {"shadow falls down and right", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {64, 64}, qRgb(0, 0, 0), 0},
+        {"shadow stays under the object", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {40, 40}, qRgb(255, 0, 0), 0},
+        {"no shadow up and left", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {16, 16}, qRgb(255, 255, 255), 0},
+        {"colour matrix", colorMatrixFilter(swapRedAndBlue), {40, 40}, qRgb(0, 0, 255), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(backgroundTag(255, 255, 255) + rectangleShape(1, 400, 400, 1200, 1200, 0xff0000ff) +
+                                      placeWithEffects(1, 1, 0, {c.filter}));
+        const QRgb got = img.pixel(c.at);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
     }
 }
 

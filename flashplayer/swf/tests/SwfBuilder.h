@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+#include <QtEndian>
+
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <zlib.h>
 
@@ -166,6 +171,59 @@ inline QByteArray borderedFieldTag(uint16_t id, int x0, int y0, int x1, int y1) 
     w.u8(0x08);  // border
     w.string(QString());
     return tag(37, w.take());
+}
+
+// PlaceObject3 of a new character at a depth with a blend mode (0: none given) and filters, each
+// filter as its id byte and fields.
+inline QByteArray placeWithEffects(uint16_t id, uint16_t depth, uint8_t blendMode, const QList<QByteArray>& filters = {}) {
+    BitWriter w;
+    w.u8(0x06);
+    w.u8(uint8_t((filters.isEmpty() ? 0 : 0x01) | (blendMode ? 0x02 : 0)));
+    w.u16(depth);
+    w.u16(id);
+    w.translate(0, 0);
+    if (!filters.isEmpty()) {
+        w.u8(uint8_t(filters.size()));
+        for (const QByteArray& f : filters) w.raw(f);
+    }
+    if (blendMode) w.u8(blendMode);
+    return tag(70, w.take());
+}
+
+inline void fixed16(BitWriter& w, double v) { w.u32(uint32_t(int32_t(v * 65536))); }
+
+inline QByteArray blurFilter(double blurX, double blurY, int passes) {
+    BitWriter w;
+    w.u8(1);
+    fixed16(w, blurX);
+    fixed16(w, blurY);
+    w.u8(uint8_t(passes << 3));
+    return w.take();
+}
+
+// An outer drop shadow of one pass, drawn under its object.
+inline QByteArray dropShadowFilter(uint32_t rgba, double blur, double angle, double distance) {
+    BitWriter w;
+    w.u8(0);
+    w.u32(qToBigEndian(rgba));
+    fixed16(w, blur);
+    fixed16(w, blur);
+    fixed16(w, angle);
+    fixed16(w, distance);
+    w.u16(256);          // strength 1
+    w.u8(0x20 | 1);      // composite source, one pass
+    return w.take();
+}
+
+inline QByteArray colorMatrixFilter(const std::array<float, 20>& m) {
+    BitWriter w;
+    w.u8(6);
+    for (float v : m) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        w.u32(bits);
+    }
+    return w.take();
 }
 
 inline QByteArray showFrame() { return tag(1, {}); }

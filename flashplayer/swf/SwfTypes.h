@@ -243,6 +243,16 @@ struct SoundStreamBlock {
     QByteArray data;
 };
 
+// An embedded video's frame size and codec (2 Sorenson H.263, 3 screen video, 4 VP6, 5 VP6 with alpha).
+// Its frames are not decoded: the player shows a placeholder of its size.
+struct DefineVideoStream {
+    uint16_t id = 0;
+    uint16_t frameCount = 0;
+    uint16_t width = 0, height = 0;
+    bool smoothing = false;
+    uint8_t codec = 0;
+};
+
 // A bitmap filter of PlaceObject3, sizes in stage pixels.
 struct Filter {
     enum class Kind { DropShadow, Blur, Glow, Bevel, GradientGlow, Convolution, ColorMatrix, GradientBevel };
@@ -353,7 +363,7 @@ using Tag = std::variant<ShowFrame, End, SetBackgroundColor, PlaceObject, Remove
                          std::shared_ptr<const DefineBitmap>, std::shared_ptr<const DefineFont>,
                          std::shared_ptr<const DefineText>, std::shared_ptr<const DefineEditText>,
                          std::shared_ptr<const DefineButton>, std::shared_ptr<const DefineSprite>,
-                         std::shared_ptr<const DefineSound>>;
+                         std::shared_ptr<const DefineSound>, std::shared_ptr<const DefineVideoStream>>;
 
 struct DefineSprite {
     uint16_t id = 0;
@@ -366,7 +376,7 @@ using Character =
                  std::shared_ptr<const DefineBitmap>, std::shared_ptr<const DefineFont>,
                  std::shared_ptr<const DefineText>, std::shared_ptr<const DefineEditText>,
                  std::shared_ptr<const DefineButton>, std::shared_ptr<const DefineSprite>,
-                 std::shared_ptr<const DefineSound>>;
+                 std::shared_ptr<const DefineSound>, std::shared_ptr<const DefineVideoStream>>;
 
 struct Header {
     char signature = 'F';  // F, C or Z

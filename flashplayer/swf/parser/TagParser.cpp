@@ -19,6 +19,7 @@ const char* tagName(uint16_t code) {
     case kDefineEditText: return "DefineEditText";
     case kDefineButton: case kDefineButton2: return "DefineButton";
     case kDefineSprite: return "DefineSprite";
+    case kDefineVideoStream: return "DefineVideoStream";
     case kDefineSceneAndFrameLabelData: return "DefineSceneAndFrameLabelData";
     case kDefineBits: case kDefineBitsJpeg2: case kDefineBitsJpeg3: case kDefineBitsJpeg4:
     case kDefineBitsLossless: case kDefineBitsLossless2: return "bitmap";
@@ -130,6 +131,7 @@ bool TagParser::parseTags(BitReader& r, std::vector<Tag>& out, int nesting) {
             case kDefineText: out.push_back(defineText(t, 1)); break;
             case kDefineText2: out.push_back(defineText(t, 2)); break;
             case kDefineEditText: out.push_back(defineEditText(t)); break;
+            case kDefineVideoStream: out.push_back(defineVideoStream(t)); break;
             case kDefineButton: out.push_back(defineButton(t, 1)); break;
             case kDefineButton2: out.push_back(defineButton(t, 2)); break;
             case kSetBackgroundColor: out.push_back(setBackgroundColor(t, nesting)); break;

@@ -15,6 +15,7 @@ enum TagCode : uint16_t {
     kDefineFont2 = 48, kDoInitAction = 59, kFileAttributes = 69, kPlaceObject3 = 70, kDefineFontAlignZones = 73,
     kCsmTextSettings = 74, kDefineFont3 = 75, kMetadata = 77, kDefineShape4 = 83, kDefineMorphShape2 = 84,
     kDefineSceneAndFrameLabelData = 86, kDefineFontName = 88, kDefineBitsJpeg4 = 90,
+    kDefineVideoStream = 60,
 };
 
 class TagParser {
@@ -64,6 +65,8 @@ private:
     // ButtonsAndSprites.cpp
     Tag defineButton(BitReader& r, int version);
     Tag defineSprite(BitReader& r, int nesting);
+    // Video.cpp
+    Tag defineVideoStream(BitReader& r);
     // Actions.cpp
     Tag doAction(BitReader& r, bool init);
     void buttonActions(BitReader& r, DefineButton& button, qsizetype actionStart);

@@ -227,6 +227,20 @@ void Renderer::drawOnLayer(QPainter& p, const DisplayObject& obj, const QTransfo
     Effects::composite(p, layer, obj.blendMode, onLayer_);
 }
 
+// Video frames are not decoded: a dark box of the video's size with a play sign says what stands there.
+void Renderer::drawVideoPlaceholder(QPainter& p, const DefineVideoStream& video, const QTransform& t) {
+    const QRectF box(0, 0, video.width * 20.0, video.height * 20.0);
+    p.setWorldTransform(t);
+    p.setPen(Qt::NoPen);
+    p.fillRect(box, QColor(40, 40, 40));
+    const double side = std::min(box.width(), box.height()) / 3;
+    const QPointF c = box.center();
+    const QPolygonF play{c + QPointF(-side / 3, -side / 2), c + QPointF(side * 2 / 3, 0), c + QPointF(-side / 3, side / 2)};
+    p.setBrush(QColor(200, 200, 200));
+    p.drawPolygon(play);
+    p.setBrush(Qt::NoBrush);
+}
+
 QBrush Renderer::brushFor(const FillStyle& f, const Cx& cx) {
     switch (f.kind) {
     case FillStyle::Kind::Solid: return QBrush(cx.apply(f.color));
@@ -500,6 +514,8 @@ void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const
             const Character* child = movie_->character(r->characterId);
             if (child && child != &c) drawObject(p, *child, 0, nullptr, toTransform(r->matrix) * t, cx.then(r->colorTransform), nesting + 1);
         }
+    } else if (const auto* v = std::get_if<std::shared_ptr<const DefineVideoStream>>(&c)) {
+        drawVideoPlaceholder(p, **v, t);
     } else if (const auto* b = std::get_if<std::shared_ptr<const DefineBitmap>>(&c)) {
         const QImage& img = bitmap((*b)->id);
         if (img.isNull()) return;

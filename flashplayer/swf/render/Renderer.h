@@ -1,6 +1,6 @@
 #pragma once
 // Draws a timeline's display list with QPainter: shapes, morphs at their ratio, bitmaps, texts
-// with embedded glyphs (a system font otherwise), buttons in their up state, masks from clip
+// with embedded glyphs (a system font otherwise), buttons in their up state, videos as placeholders, masks from clip
 // depths, colour transforms, filters and blend modes. The stage is scaled into the target keeping its aspect ratio.
 #include "ShapePaths.h"
 #include "Timeline.h"
@@ -36,6 +36,7 @@ private:
     void drawEditText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
     void drawHtmlText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);
     QPainterPath maskOf(const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t, int nesting);
+    void drawVideoPlaceholder(QPainter& p, const DefineVideoStream& video, const QTransform& t);
     QBrush brushFor(const FillStyle& f, const Cx& cx);
     const ShapePaths& shapePaths(const DefineShape& s);
     ShapePaths morphPaths(const DefineMorphShape& s, uint16_t ratio);

@@ -200,6 +200,22 @@ TEST(Render, filtersChangeTheObjectsPixels) {
     }
 }
 
+TEST(Render, aVideoShowsAPlaceholderOfItsSize) {
+    BitWriter video;
+    video.u16(1);
+    video.u16(10);  // frames
+    video.u16(40);
+    video.u16(30);
+    video.u8(0);
+    video.u8(2);  // Sorenson H.263
+    const QImage img = firstFrame(backgroundTag(255, 255, 255) + tag(60, video.take()) + placeTag(1, 1, 200, 200));
+    EXPECT_EQ(img.pixel(12, 12), qRgb(40, 40, 40));
+    EXPECT_EQ(img.pixel(48, 38), qRgb(40, 40, 40));
+    EXPECT_NE(img.pixel(31, 25), qRgb(40, 40, 40));  // the play sign
+    EXPECT_EQ(img.pixel(52, 25), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(30, 42), qRgb(255, 255, 255));
+}
+
 TEST(Render, aClipDepthMasksTheLayersAboveIt) {
     // A mask square at depth 1 (clip depth 2) over the left half; a red full-stage square at depth 2.
     BitWriter w;

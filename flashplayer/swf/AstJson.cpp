@@ -309,6 +309,9 @@ struct TagWriter {
     QJsonObject operator()(const std::shared_ptr<const DefineSprite>& s) const {
         return {{"type", "DefineSprite"}, {"id", s->id}, {"frame_count", s->frameCount}, {"tags", tags(s->tags)}};
     }
+    QJsonObject operator()(const std::shared_ptr<const DefineVideoStream>& v) const {
+        return {{"type", "DefineVideoStream"}, {"id", v->id}, {"width", v->width}, {"height", v->height}, {"codec", v->codec}};
+    }
     QJsonObject operator()(const std::shared_ptr<const DefineSound>& s) const {
         return {{"type", "DefineSound"}, {"id", s->id}, {"format", s->format}, {"sample_count", qint64(s->sampleCount)}};
     }

@@ -243,6 +243,39 @@ struct SoundStreamBlock {
     QByteArray data;
 };
 
+// An embedded video's frame size and codec (2 Sorenson H.263, 3 screen video, 4 VP6, 5 VP6 with alpha).
+// Its frames are not decoded: the player shows a placeholder of its size.
+struct DefineVideoStream {
+    uint16_t id = 0;
+    uint16_t frameCount = 0;
+    uint16_t width = 0, height = 0;
+    bool smoothing = false;
+    uint8_t codec = 0;
+};
+
+// A bitmap filter of PlaceObject3, sizes in stage pixels.
+struct Filter {
+    enum class Kind { DropShadow, Blur, Glow, Bevel, GradientGlow, Convolution, ColorMatrix, GradientBevel };
+    Kind kind = Kind::Blur;
+    Rgba color;      // shadow or glow; a bevel's shadow side
+    Rgba highlight;  // a bevel's lit side
+    std::vector<std::pair<uint8_t, Rgba>> gradient;  // gradient glow and bevel: ratio, colour
+    double blurX = 0, blurY = 0;
+    double angle = 0, distance = 0;  // radians, pixels
+    double strength = 1;
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    int passes = 1;
+    std::vector<float> matrix;  // colour matrix 4×5, or convolution kernel
+    int matrixX = 0, matrixY = 0;
+    float divisor = 1, bias = 0;
+};
+
+// Blend modes by their code in PlaceObject3 (0 and 1 are both normal).
+enum class BlendMode : uint8_t {
+    Normal = 1, Layer, Multiply, Screen, Lighten, Darken, Difference, Add, Subtract, Invert, Alpha, Erase, Overlay,
+    HardLight,
+};
+
 struct PlaceObject {
     int version = 1;
     bool isMove = false;  // updates the object already at the depth
@@ -255,6 +288,7 @@ struct PlaceObject {
     std::optional<uint16_t> clipDepth;
     bool hasClipActions = false, visible = true;
     std::optional<uint8_t> blendMode;
+    std::optional<std::vector<Filter>> filters;
 };
 
 struct RemoveObject {
@@ -329,7 +363,7 @@ using Tag = std::variant<ShowFrame, End, SetBackgroundColor, PlaceObject, Remove
                          std::shared_ptr<const DefineBitmap>, std::shared_ptr<const DefineFont>,
                          std::shared_ptr<const DefineText>, std::shared_ptr<const DefineEditText>,
                          std::shared_ptr<const DefineButton>, std::shared_ptr<const DefineSprite>,
-                         std::shared_ptr<const DefineSound>>;
+                         std::shared_ptr<const DefineSound>, std::shared_ptr<const DefineVideoStream>>;
 
 struct DefineSprite {
     uint16_t id = 0;
@@ -342,7 +376,7 @@ using Character =
                  std::shared_ptr<const DefineBitmap>, std::shared_ptr<const DefineFont>,
                  std::shared_ptr<const DefineText>, std::shared_ptr<const DefineEditText>,
                  std::shared_ptr<const DefineButton>, std::shared_ptr<const DefineSprite>,
-                 std::shared_ptr<const DefineSound>>;
+                 std::shared_ptr<const DefineSound>, std::shared_ptr<const DefineVideoStream>>;
 
 struct Header {
     char signature = 'F';  // F, C or Z

@@ -118,6 +118,8 @@ void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p)
     if (p.ratio) obj.ratio = *p.ratio;
     if (p.clipDepth) obj.clipDepth = *p.clipDepth;
     if (p.name) obj.name = *p.name;
+    if (p.blendMode) obj.blendMode = *p.blendMode;
+    if (p.filters) obj.filters = *p.filters;
     obj.visible = p.visible;
 }
 

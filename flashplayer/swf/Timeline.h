@@ -25,6 +25,8 @@ struct DisplayObject {
     uint16_t clipDepth = 0;
     QString name;
     bool visible = true;
+    uint8_t blendMode = 0;
+    std::vector<Filter> filters;
     std::shared_ptr<Clip> clip;  // sprites only
 };
 

@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "BitmapDecoder.h"
+#include "Effects.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace swf {
 
@@ -28,6 +30,65 @@ QFont systemFont(const DefineFont* font, double height) {
         f.setItalic(font->italic);
     }
     return f;
+}
+
+// Gradient stops as Flash places them: a ratio below the one before it is raised to it, and stops
+// at one ratio make a hard edge (Qt would keep only the last). Linear-RGB gradients mix in linear
+// light, which Qt cannot: their stretches are split so that Qt's sRGB mixing follows that curve.
+QGradientStops gradientStops(const Gradient& g, const std::function<QColor(const Rgba&)>& colorOf) {
+    constexpr double kHardEdge = 1e-6;
+    constexpr int kLinearSteps = 16;
+    auto toLinear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto toSrgb = [](double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; };
+    QGradientStops out;
+    auto add = [&out](double at, const QColor& c) {
+        if (!out.isEmpty() && at <= out.back().first) {
+            at = out.back().first + kHardEdge;
+            if (at > 1) {  // a hard edge at the very end: the earlier colour steps back instead
+                at = 1;
+                out.back().first = std::max(0.0, 1 - kHardEdge);
+            }
+        }
+        out.append({at, c});
+    };
+    double last = 0;
+    QColor previous;
+    for (const GradientStop& s : g.stops) {
+        const double at = std::max(last, s.ratio / 255.0);
+        const QColor c = colorOf(s.color);
+        if (g.interpolation == 1 && !out.isEmpty() && at > last) {
+            for (int i = 1; i < kLinearSteps; ++i) {
+                const double k = double(i) / kLinearSteps;
+                auto mix = [&](double a, double b) { return toSrgb(toLinear(a) + (toLinear(b) - toLinear(a)) * k); };
+                add(last + (at - last) * k, QColor::fromRgbF(float(mix(previous.redF(), c.redF())),
+                                                              float(mix(previous.greenF(), c.greenF())),
+                                                              float(mix(previous.blueF(), c.blueF())),
+                                                              float(previous.alphaF() + (c.alphaF() - previous.alphaF()) * k)));
+            }
+        }
+        add(at, c);
+        last = at;
+        previous = c;
+    }
+    return out;
+}
+
+// A bordered field: white inside, framed by one black pixel on its pixel grid, at any scale.
+void drawFieldBox(QPainter& p, const QRectF& bounds) {
+    p.save();
+    p.fillRect(bounds, Qt::white);
+    const QTransform t = p.worldTransform();
+    p.setWorldTransform(QTransform());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::NoBrush);
+    if (t.isRotating()) {
+        p.drawPolygon(t.map(QPolygonF(bounds)));
+    } else {
+        const QRect px = t.mapRect(bounds).toRect();
+        p.drawRect(px);  // a cosmetic pen covers the right and bottom edge pixels too
+    }
+    p.restore();
 }
 
 QTransform toTransform(const Matrix& m) {
@@ -80,8 +141,10 @@ Renderer::~Renderer() = default;
 
 QRectF Renderer::stageRect(const QRectF& target) const {
     const Rect& s = movie_->header.frameSize;
-    const double w = std::max(1, s.xMax - s.xMin) / 20.0;
-    const double h = std::max(1, s.yMax - s.yMin) / 20.0;
+    // A stage without area is not scaled at all: it takes the whole target at one pixel per 20 twips.
+    if (s.xMax <= s.xMin || s.yMax <= s.yMin) return target;
+    const double w = (s.xMax - s.xMin) / 20.0;
+    const double h = (s.yMax - s.yMin) / 20.0;
     const double scale = std::min(target.width() / w, target.height() / h);
     const QSizeF size(w * scale, h * scale);
     return QRectF(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
@@ -100,7 +163,8 @@ void Renderer::render(QPainter& p, const Clip& root, const QRectF& target, bool 
     if (withBackground) p.fillRect(target, QColor(bg.r, bg.g, bg.b));
     const QRectF stage = stageRect(target);
     const Rect& s = movie_->header.frameSize;
-    const double scale = stage.width() / (std::max(1, s.xMax - s.xMin));
+    const double scale = s.xMax > s.xMin && s.yMax > s.yMin ? stage.width() / (s.xMax - s.xMin) : 1 / 20.0;
+    stageScale_ = scale;
     QTransform base;
     base.translate(stage.left(), stage.top());
     base.scale(scale, scale);
@@ -132,12 +196,49 @@ void Renderer::drawClip(QPainter& p, const Clip& clip, const QTransform& t, cons
             masks.push_back(obj.clipDepth);
             continue;
         }
-        drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting);
+        if (obj.filters.empty() && !Effects::needsLayer(obj.blendMode)) {
+            drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting);
+            continue;
+        }
+        drawOnLayer(p, obj, local, cx.then(obj.colorTransform), nesting);
     }
     while (!masks.empty()) {
         p.restore();
         masks.pop_back();
     }
+}
+
+void Renderer::drawOnLayer(QPainter& p, const DisplayObject& obj, const QTransform& t, const Cx& cx, int nesting) {
+    const QPaintDevice* device = p.device();
+    const qreal dpr = device->devicePixelRatioF();
+    QImage layer(QSize(device->width(), device->height()) * dpr, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        const bool wasOnLayer = onLayer_;
+        onLayer_ = true;
+        drawObject(lp, *obj.character, obj.ratio, obj.clip.get(), t, cx, nesting);
+        onLayer_ = wasOnLayer;
+    }
+    Effects::applyFilters(layer, obj.filters, stageScale_ * 20 * dpr);
+    Effects::composite(p, layer, obj.blendMode, onLayer_);
+}
+
+// Video frames are not decoded: a dark box of the video's size with a play sign says what stands there.
+void Renderer::drawVideoPlaceholder(QPainter& p, const DefineVideoStream& video, const QTransform& t) {
+    const QRectF box(0, 0, video.width * 20.0, video.height * 20.0);
+    p.setWorldTransform(t);
+    p.setPen(Qt::NoPen);
+    p.fillRect(box, QColor(40, 40, 40));
+    const double side = std::min(box.width(), box.height()) / 3;
+    const QPointF c = box.center();
+    const QPolygonF play{c + QPointF(-side / 3, -side / 2), c + QPointF(side * 2 / 3, 0), c + QPointF(-side / 3, side / 2)};
+    p.setBrush(QColor(200, 200, 200));
+    p.drawPolygon(play);
+    p.setBrush(Qt::NoBrush);
 }
 
 QBrush Renderer::brushFor(const FillStyle& f, const Cx& cx) {
@@ -162,7 +263,7 @@ QBrush Renderer::brushFor(const FillStyle& f, const Cx& cx) {
     g.setSpread(f.gradient.spread == 1 ? QGradient::ReflectSpread
                 : f.gradient.spread == 2 ? QGradient::RepeatSpread
                                          : QGradient::PadSpread);
-    for (const GradientStop& s : f.gradient.stops) g.setColorAt(s.ratio / 255.0, cx.apply(s.color));
+    g.setStops(gradientStops(f.gradient, [&cx](const Rgba& c) { return cx.apply(c); }));
     QBrush b(g);
     b.setTransform(toTransform(f.matrix));
     return b;
@@ -178,7 +279,10 @@ void Renderer::drawPaths(QPainter& p, const ShapePaths& paths, const QTransform&
     // Hairlines and lines thinner than a pixel stay one pixel wide, as players draw them.
     const double pixel = 1.0 / std::max(1e-9, std::sqrt(std::abs(t.determinant())));
     for (const StrokedPath& s : paths.lines) {
-        QPen pen(brushFor(s.line.fill, cx), std::max(s.width, pixel));
+        // A line that does not scale keeps its width in stage pixels whatever the transforms between.
+        const bool fixed = s.line.noHScale || s.line.noVScale;
+        QPen pen(brushFor(s.line.fill, cx), fixed ? std::max(1.0, s.width * stageScale_) : std::max(s.width, pixel));
+        pen.setCosmetic(fixed);
         pen.setCapStyle(s.line.startCap == LineStyle::NoCap     ? Qt::FlatCap
                         : s.line.startCap == LineStyle::SquareCap ? Qt::SquareCap
                                                                   : Qt::RoundCap);
@@ -283,11 +387,7 @@ void Renderer::drawHtmlText(QPainter& p, const DefineEditText& text, const QTran
     const QRectF bounds(text.bounds.xMin, text.bounds.yMin, text.bounds.xMax - text.bounds.xMin,
                         text.bounds.yMax - text.bounds.yMin);
     p.setWorldTransform(t);
-    if (text.border) {
-        p.setPen(QPen(Qt::black, 20));
-        p.setBrush(Qt::white);
-        p.drawRect(bounds);
-    }
+    if (text.border) drawFieldBox(p, bounds);
     QTextDocument doc;
     doc.setDocumentMargin(40);
     doc.setDefaultFont(systemFont(font, text.fontHeight.value_or(240)));
@@ -333,12 +433,9 @@ void Renderer::drawEditText(QPainter& p, const DefineEditText& text, const QTran
                      text.bounds.xMax - text.bounds.xMin - text.leftMargin - text.rightMargin,
                      text.bounds.yMax - text.bounds.yMin);
     p.setWorldTransform(t);
-    if (text.border) {
-        p.setPen(QPen(Qt::black, 20));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(text.bounds.xMin, text.bounds.yMin, text.bounds.xMax - text.bounds.xMin,
-                          text.bounds.yMax - text.bounds.yMin));
-    }
+    if (text.border)
+        drawFieldBox(p, QRectF(text.bounds.xMin, text.bounds.yMin, text.bounds.xMax - text.bounds.xMin,
+                               text.bounds.yMax - text.bounds.yMin));
     const QColor color = cx.apply(text.color.value_or(Rgba{0, 0, 0, 255}));
     const double height = text.fontHeight.value_or(240);
     const DefineFont* font = nullptr;
@@ -417,6 +514,8 @@ void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const
             const Character* child = movie_->character(r->characterId);
             if (child && child != &c) drawObject(p, *child, 0, nullptr, toTransform(r->matrix) * t, cx.then(r->colorTransform), nesting + 1);
         }
+    } else if (const auto* v = std::get_if<std::shared_ptr<const DefineVideoStream>>(&c)) {
+        drawVideoPlaceholder(p, **v, t);
     } else if (const auto* b = std::get_if<std::shared_ptr<const DefineBitmap>>(&c)) {
         const QImage& img = bitmap((*b)->id);
         if (img.isNull()) return;

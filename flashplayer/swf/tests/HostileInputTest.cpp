@@ -159,6 +159,36 @@ TEST(HostileInput, sharedBitmapFloodIsRefusedBeforeUnpacking) {
     EXPECT_TRUE(r.error.contains(QLatin1String("bitmaps take more than 32 MiB in all"))) << r.error.toStdString();
 }
 
+// What the Flash player plays although it is not quite well formed.
+TEST(HostileInput, whatFlashPlaysIsAccepted) {
+    const QByteArray shape = rectangleShape(1, 0, 0, 200, 200, 0x00ff00ff) + placeTag(1, 1);
+    BitWriter sprite;
+    sprite.u16(5);
+    sprite.u16(1);
+    sprite.raw(showFrame());  // the sprite's data ends at its tag's length, with no End tag
+    // A scene count that promises more than the tag holds: its strings run off its end.
+    const QByteArray badLabels = tag(86, QByteArray("\x01\x00Scene", 7));
+    const struct { const char* name; QByteArray bytes; int frames; } cases[] = {
+        {"main timeline without End tag", movie(shape + showFrame() + showFrame(), 2), 2},
+        {"sprite without End tag", movie(tag(39, sprite.take()) + placeTag(5, 2) + showFrame() + endTag(), 1), 1},
+        {"damaged scene and label table", movie(badLabels + shape + showFrame() + endTag(), 1), 1},
+        {"stage of 0×0", movie(shape + showFrame() + endTag(), 1, 12, 0, 0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const swf::ParseResult r = swf::SwfParser::parse(c.bytes);
+        ASSERT_TRUE(r.movie) << r.error.toStdString();
+        swf::Timeline t(r.movie);
+        EXPECT_EQ(t.frameCount(), c.frames);
+        t.advance();
+    }
+    // A file shorter than its header says is cut, not complete.
+    const QByteArray cut = withStatedLength(movie(shape + showFrame(), 1), 4096);
+    const swf::ParseResult r = swf::SwfParser::parse(cut);
+    EXPECT_FALSE(r.movie);
+    EXPECT_TRUE(r.error.contains(QLatin1String("cut short"))) << r.error.toStdString();
+}
+
 TEST(HostileInput, nestingWithinTheLimitStillPlays) {
     const swf::ParseResult r = swf::SwfParser::parse(nestedSprites(10));
     ASSERT_TRUE(r.movie) << r.error.toStdString();

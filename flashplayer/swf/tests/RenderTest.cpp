@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace swftest;
@@ -63,6 +65,155 @@ TEST(Render, aSquareFillsItsPlaceScaledAndLetterboxed) {
     const QImage twice = r.renderImage(t.root(), QSize(200, 200));
     EXPECT_EQ(twice.pixel(80, 80), qRgb(0, 0, 255));
     EXPECT_EQ(twice.pixel(130, 130), qRgb(255, 255, 0));
+}
+
+TEST(Render, aStageWithoutAreaIsDrawnUnscaledFromTheTopLeft) {
+    const QByteArray bytes = movie(backgroundTag(255, 255, 0) + rectangleShape(1, 400, 400, 1200, 1200, 0x0000ffff) +
+                                       placeTag(1, 1) + showFrame() + endTag(),
+                                   1, 12, 0, 0);
+    const auto m = swf::SwfParser::parse(bytes).movie;
+    ASSERT_TRUE(m);
+    swf::Timeline t(m);
+    swf::Renderer r(m);
+    const QImage img = r.renderImage(t.root(), QSize(200, 100));
+    EXPECT_EQ(img.pixel(40, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(70, 70), qRgb(255, 255, 0));
+    EXPECT_EQ(img.pixel(150, 50), qRgb(255, 255, 0));
+}
+
+QImage firstFrame(const QByteArray& tags, QSize size = QSize(100, 100)) {
+    const auto m = swf::SwfParser::parse(movie(tags + showFrame() + endTag(), 1)).movie;
+    EXPECT_TRUE(m);
+    if (!m) return {};
+    swf::Timeline t(m);
+    return swf::Renderer(m).renderImage(t.root(), size);
+}
+
+TEST(Render, theFirstBackgroundColourIsTheStages) {
+    const QImage img = firstFrame(backgroundTag(255, 0, 0) + backgroundTag(0, 0, 255));
+    EXPECT_EQ(img.pixel(50, 50), qRgb(255, 0, 0));
+}
+
+// A gradient 100 px wide across the stage, read along its middle row.
+TEST(Render, gradientStopsAsFlashPlacesThem) {
+    const struct {
+        const char* name;
+        QByteArray fill;
+        int x;
+        QRgb expected;
+        int tolerance;
+    } cases[] = {
+        // Two stops at one ratio: a hard edge, both colours kept.
+        {"equal ratios, before the edge", linearGradientFill(0, 2000, {{0, 0xff0000ff}, {128, 0xff0000ff}, {128, 0x0000ffff}, {255, 0x0000ffff}}), 45, qRgb(255, 0, 0), 0},
+        {"equal ratios, after the edge", linearGradientFill(0, 2000, {{0, 0xff0000ff}, {128, 0xff0000ff}, {128, 0x0000ffff}, {255, 0x0000ffff}}), 55, qRgb(0, 0, 255), 0},
+        // A ratio below the one before it is raised to it: blue starts at 200 with a hard edge.
+        {"unordered ratios, before the edge", linearGradientFill(0, 2000, {{0, 0x00ff00ff}, {200, 0x00ff00ff}, {100, 0x0000ffff}}), 70, qRgb(0, 255, 0), 0},
+        {"unordered ratios, after the edge", linearGradientFill(0, 2000, {{0, 0x00ff00ff}, {200, 0x00ff00ff}, {100, 0x0000ffff}}), 90, qRgb(0, 0, 255), 0},
+        // Halfway from black to white is 50 % light: sRGB 188, not 128.
+        {"linear RGB", linearGradientFill(0, 2000, {{0, 0x000000ff}, {255, 0xffffffff}}, 1), 50, qRgb(188, 188, 188), 6},
+        {"sRGB", linearGradientFill(0, 2000, {{0, 0x000000ff}, {255, 0xffffffff}}), 50, qRgb(128, 128, 128), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(rectangleShape(1, 0, 0, 2000, 2000, c.fill) + placeTag(1, 1));
+        const QRgb got = img.pixel(c.x, 50);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
+    }
+}
+
+TEST(Render, aFieldBorderIsOneBlackPixelAtAnyScale) {
+    for (const QSize size : {QSize(100, 100), QSize(300, 300)}) {
+        const int k = size.width() / 100;
+        SCOPED_TRACE(k);
+        // The field spans 10..50 × 10..30 stage pixels.
+        const QImage img = firstFrame(backgroundTag(0, 128, 0) + borderedFieldTag(1, 200, 200, 1000, 600) + placeTag(1, 1), size);
+        EXPECT_EQ(img.pixel(10 * k, 20 * k), qRgb(0, 0, 0));
+        EXPECT_EQ(img.pixel(10 * k + 1, 20 * k), qRgb(255, 255, 255));
+        EXPECT_EQ(img.pixel(10 * k - 1, 20 * k), qRgb(0, 128, 0));
+        EXPECT_EQ(img.pixel(50 * k, 30 * k), qRgb(0, 0, 0));
+        EXPECT_EQ(img.pixel(50 * k - 1, 20 * k), qRgb(255, 255, 255));
+        EXPECT_EQ(img.pixel(30 * k, 30 * k + 1), qRgb(0, 128, 0));
+    }
+}
+
+TEST(Render, aLineFlaggedNotToScaleKeepsItsWidth) {
+    for (const bool noScale : {false, true}) {
+        SCOPED_TRACE(noScale);
+        // A line 1 px wide in a clip scaled four times.
+        BitWriter place;
+        place.u8(0x06);
+        place.u16(1);
+        place.u16(1);
+        place.raw(scaleMatrix(4));
+        const QImage img = firstFrame(backgroundTag(255, 255, 255) + lineShape(1, 100, 400, 200, 20, noScale) + tag(26, place.take()));
+        int dark = 0;
+        for (int y = 0; y < 100; ++y) dark += qGray(img.pixel(50, y)) < 128;
+        EXPECT_EQ(dark, noScale ? 1 : 4);
+    }
+}
+
+// An orange stage-wide square under a sky-blue one over its left half, drawn in each blend mode.
+TEST(Render, blendModesMixWithWhatLiesBelow) {
+    const struct { const char* name; uint8_t mode; QRgb expected; } cases[] = {
+        {"normal", 1, qRgb(0, 128, 255)},      {"layer", 2, qRgb(0, 128, 255)},
+        {"multiply", 3, qRgb(0, 64, 0)},       {"screen", 4, qRgb(255, 192, 255)},
+        {"lighten", 5, qRgb(255, 128, 255)},   {"darken", 6, qRgb(0, 128, 0)},
+        {"difference", 7, qRgb(255, 0, 255)},  {"add", 8, qRgb(255, 255, 255)},
+        {"subtract", 9, qRgb(255, 0, 0)},      {"invert", 10, qRgb(0, 127, 255)},
+        {"erase on the stage", 12, qRgb(0, 128, 255)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(rectangleShape(1, 0, 0, 2000, 2000, 0xff8000ff) +
+                                      rectangleShape(2, 0, 0, 1000, 2000, 0x0080ffff) + placeTag(1, 1) +
+                                      placeWithEffects(2, 2, c.mode));
+        const QRgb got = img.pixel(25, 50);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), 2);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), 2);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), 2);
+        EXPECT_EQ(img.pixel(75, 50), qRgb(255, 128, 0));
+    }
+}
+
+// A red square from 20 to 60 px on white, with one filter.
+TEST(Render, filtersChangeTheObjectsPixels) {
+    const std::array<float, 20> swapRedAndBlue{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const struct { const char* name; QByteArray filter; QPoint at; QRgb expected; int tolerance; } cases[] = {
+        {"blur keeps the middle", blurFilter(10, 10, 1), {40, 40}, qRgb(255, 0, 0), 0},
+        {"blur spreads the edge", blurFilter(10, 10, 1), {20, 40}, qRgb(255, 128, 128), 30},
+        {"blur stops at its box", blurFilter(10, 10, 1), {13, 40}, qRgb(255, 255, 255), 0},
+        {"shadow falls down and right", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {64, 64}, qRgb(0, 0, 0), 0},
+        {"shadow stays under the object", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {40, 40}, qRgb(255, 0, 0), 0},
+        {"no shadow up and left", dropShadowFilter(0x000000ff, 0, M_PI / 4, 10), {16, 16}, qRgb(255, 255, 255), 0},
+        {"colour matrix", colorMatrixFilter(swapRedAndBlue), {40, 40}, qRgb(0, 0, 255), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage img = firstFrame(backgroundTag(255, 255, 255) + rectangleShape(1, 400, 400, 1200, 1200, 0xff0000ff) +
+                                      placeWithEffects(1, 1, 0, {c.filter}));
+        const QRgb got = img.pixel(c.at);
+        EXPECT_NEAR(qRed(got), qRed(c.expected), c.tolerance);
+        EXPECT_NEAR(qGreen(got), qGreen(c.expected), c.tolerance);
+        EXPECT_NEAR(qBlue(got), qBlue(c.expected), c.tolerance);
+    }
+}
+
+TEST(Render, aVideoShowsAPlaceholderOfItsSize) {
+    BitWriter video;
+    video.u16(1);
+    video.u16(10);  // frames
+    video.u16(40);
+    video.u16(30);
+    video.u8(0);
+    video.u8(2);  // Sorenson H.263
+    const QImage img = firstFrame(backgroundTag(255, 255, 255) + tag(60, video.take()) + placeTag(1, 1, 200, 200));
+    EXPECT_EQ(img.pixel(12, 12), qRgb(40, 40, 40));
+    EXPECT_EQ(img.pixel(48, 38), qRgb(40, 40, 40));
+    EXPECT_NE(img.pixel(31, 25), qRgb(40, 40, 40));  // the play sign
+    EXPECT_EQ(img.pixel(52, 25), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(30, 42), qRgb(255, 255, 255));
 }
 
 TEST(Render, aClipDepthMasksTheLayersAboveIt) {

@@ -3,7 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+#include <QtEndian>
+
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <zlib.h>
 
 namespace swftest {
@@ -82,6 +88,20 @@ inline QByteArray bitmapFill(uint16_t bitmapId) {
     return QByteArray() + char(0x41) + char(bitmapId & 0xff) + char(bitmapId >> 8) + scaleMatrix(20);
 }
 
+struct Stop {
+    uint8_t ratio;
+    uint32_t rgba;
+};
+
+// Fill style 0x10: a left-to-right linear gradient over `width` twips from x0 (shape 3 colours);
+// interpolation 1 mixes in linear RGB.
+inline QByteArray linearGradientFill(int x0, int width, std::initializer_list<Stop> stops, int interpolation = 0) {
+    QByteArray f = QByteArray() + char(0x10) + scaleMatrix(width / 32768.0, x0 + width / 2, 0);
+    f += char((interpolation << 4) | int(stops.size()));
+    for (const Stop& s : stops) f += QByteArray() + char(s.ratio) + char(s.rgba >> 24) + char(s.rgba >> 16) + char(s.rgba >> 8) + char(s.rgba);
+    return f;
+}
+
 // DefineShape3: a rectangle (twips) in one fill style.
 inline QByteArray rectangleShape(uint16_t id, int x0, int y0, int x1, int y1, const QByteArray& fillStyle) {
     BitWriter w;
@@ -120,6 +140,90 @@ inline QByteArray placeTag(uint16_t id, uint16_t depth, int x = 0, int y = 0) {
     w.u16(id);
     w.translate(x, y);
     return tag(26, w.take());
+}
+
+// DefineShape4: one black line `width` twips wide from (x0, y) to (x1, y); `noScale` keeps its width.
+inline QByteArray lineShape(uint16_t id, int x0, int x1, int y, int width, bool noScale) {
+    BitWriter w;
+    w.u16(id);
+    w.rect(x0 - width, x1 + width, y - width, y + width);
+    w.rect(x0, x1, y, y);
+    w.u8(noScale ? 2 : 1);  // non-scaling or scaling strokes
+    w.u8(0);                // no fills
+    w.u8(1);                // one line
+    w.u16(uint16_t(width));
+    w.u8(noScale ? 0x06 : 0x00);  // round caps and joins, no fill, no horizontal or vertical scaling
+    w.u8(0);
+    w.raw(QByteArray("\x00\x00\x00\xff", 4));
+    w.bits(0, 4); w.bits(1, 4);
+    w.bits(0, 1); w.bits(0b01001, 5); w.bits(17, 5); w.sbits(x0, 17); w.sbits(y, 17); w.bits(1, 1);
+    w.bits(1, 1); w.bits(1, 1); w.bits(15, 4); w.bits(0, 1); w.bits(0, 1); w.sbits(x1 - x0, 17);
+    w.bits(0, 6);
+    return tag(83, w.take());
+}
+
+// DefineEditText: an empty field with a border over `bounds` (twips).
+inline QByteArray borderedFieldTag(uint16_t id, int x0, int y0, int x1, int y1) {
+    BitWriter w;
+    w.u16(id);
+    w.rect(x0, x1, y0, y1);
+    w.u8(0x00);
+    w.u8(0x08);  // border
+    w.string(QString());
+    return tag(37, w.take());
+}
+
+// PlaceObject3 of a new character at a depth with a blend mode (0: none given) and filters, each
+// filter as its id byte and fields.
+inline QByteArray placeWithEffects(uint16_t id, uint16_t depth, uint8_t blendMode, const QList<QByteArray>& filters = {}) {
+    BitWriter w;
+    w.u8(0x06);
+    w.u8(uint8_t((filters.isEmpty() ? 0 : 0x01) | (blendMode ? 0x02 : 0)));
+    w.u16(depth);
+    w.u16(id);
+    w.translate(0, 0);
+    if (!filters.isEmpty()) {
+        w.u8(uint8_t(filters.size()));
+        for (const QByteArray& f : filters) w.raw(f);
+    }
+    if (blendMode) w.u8(blendMode);
+    return tag(70, w.take());
+}
+
+inline void fixed16(BitWriter& w, double v) { w.u32(uint32_t(int32_t(v * 65536))); }
+
+inline QByteArray blurFilter(double blurX, double blurY, int passes) {
+    BitWriter w;
+    w.u8(1);
+    fixed16(w, blurX);
+    fixed16(w, blurY);
+    w.u8(uint8_t(passes << 3));
+    return w.take();
+}
+
+// An outer drop shadow of one pass, drawn under its object.
+inline QByteArray dropShadowFilter(uint32_t rgba, double blur, double angle, double distance) {
+    BitWriter w;
+    w.u8(0);
+    w.u32(qToBigEndian(rgba));
+    fixed16(w, blur);
+    fixed16(w, blur);
+    fixed16(w, angle);
+    fixed16(w, distance);
+    w.u16(256);          // strength 1
+    w.u8(0x20 | 1);      // composite source, one pass
+    return w.take();
+}
+
+inline QByteArray colorMatrixFilter(const std::array<float, 20>& m) {
+    BitWriter w;
+    w.u8(6);
+    for (float v : m) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        w.u32(bits);
+    }
+    return w.take();
 }
 
 inline QByteArray showFrame() { return tag(1, {}); }

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < std::min(frame, 100000); ++i) timeline.advance();
     const swf::Rect& s = r.movie->header.frameSize;
     QSize size((s.xMax - s.xMin) / 20, (s.yMax - s.yMin) / 20);
+    if (size.isEmpty()) size = QSize(550, 400);  // a stage without area: the default size of a new movie
     if (args.size() > 4) {
         const QStringList wh = args[4].split(u'x');
         if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());

@@ -4,6 +4,7 @@
 #include "common/TextRules.h"
 
 #include <algorithm>
+#include <ranges>
 #include <tuple>
 
 SlotKey clsTreeIndex::key(int32_t node, std::string& scratch) {
@@ -79,6 +80,8 @@ void clsTreeIndex::forgetOrder() {
     sorted_ = {};
     depth_ = {};
     word_ = {};
+    fences_ = {};
+    fenceEnds_ = {};
 }
 
 bool clsTreeIndex::prepareOrder() {
@@ -109,13 +112,22 @@ bool clsTreeIndex::prepareOrder() {
         ++d;
     }
     std::vector<bool> word(sorted.size());
+    std::u16string fences;
+    std::vector<uint32_t> fenceEnds;
     std::string a, b;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const SlotKey k = key(sorted[i], b);
         if (i > 0 && keyfold::compare(key(sorted[i - 1], a).bytes, k.bytes) > 0) return false;
         word[i] = k.isWord;
+        if (i % kFenceStep == 0) {
+            keyfold::appendFolded(k.bytes, fences);
+            fenceEnds.push_back(uint32_t(fences.size()));
+        }
     }
+    fences.shrink_to_fit();
     sorted_ = std::move(sorted);
+    fences_ = std::move(fences);
+    fenceEnds_ = std::move(fenceEnds);
     depth_ = std::move(depth);
     word_ = std::move(word);
     order_ = Order::Sound;
@@ -136,9 +148,20 @@ std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue,
     if (!prepareOrder()) return walkLeftInclude(text, answer);
     // The values that begin with the text are one run of the value order: a bisection finds its
     // start, and its end is sought outward from there, as most prefixes have few matches.
+    // The first place whose value does not sort before the text lies after the last fence that
+    // does and no later than the next fence.
+    const auto fence = [&](std::size_t f) {
+        const std::size_t start = f ? fenceEnds_[f - 1] : 0;
+        return std::u16string_view(fences_).substr(start, fenceEnds_[f] - start);
+    };
+    const std::size_t fenceCount = fenceEnds_.size();
+    const std::size_t f = *std::ranges::partition_point(std::views::iota(std::size_t(0), fenceCount),
+                                                         [&](std::size_t i) { return fence(i) < text.units(); });
+    const auto lo = sorted_.begin() + std::ptrdiff_t(f ? (f - 1) * kFenceStep + 1 : 0);
+    const auto hi = f < fenceCount ? sorted_.begin() + std::ptrdiff_t(f * kFenceStep) : sorted_.end();
     std::string scratch;
-    const auto from = std::partition_point(sorted_.begin(), sorted_.end(),
-                                           [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
+    const auto from =
+        std::partition_point(lo, hi, [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
     const auto begins = [&](int32_t n) { return keyfold::startsWith(key(n, scratch).bytes, text); };
     std::ptrdiff_t reach = 1;  // from[reach / 2] begins with the text, from[reach] not (or lies past the end)
     if (from == sorted_.end() || !begins(*from)) return {};

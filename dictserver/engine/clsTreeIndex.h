@@ -66,4 +66,9 @@ private:
     std::vector<int32_t> sorted_;  // node numbers in value order
     std::vector<uint8_t> depth_;   // depth_[place]: the depth in the tree of the node there
     std::vector<bool> word_;       // word_[place]: a word, not a phrase
+    // The folded values of every kFenceStep-th place, side by side: a prefix search bisects
+    // these few, close together, before it fetches the values of the places between two.
+    static constexpr std::size_t kFenceStep = 16;
+    std::u16string fences_;
+    std::vector<uint32_t> fenceEnds_;  // fenceEnds_[f]: where fence f ends in fences_
 };

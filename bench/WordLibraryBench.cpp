@@ -2,25 +2,35 @@
 // many synthetic words where the data is missing.
 //   build/bin/wordlib_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// The peer is SQLite at its best for this work: the words the library holds, lower-cased, with
-// the library's phrase mark and FixID, in a table words(word, phrase, id) with a covering index
-// on (word, phrase, id), opened read-only with a page cache that holds the whole file, warmed,
-// and read inside one read transaction that stays open, through prepared statements. Both sides get the same probes: single words of the library (phrases
-// are not found by exact search), shuffled. The library takes each probe as a QString and folds
-// it itself; SQLite gets the same QString as UTF-8 (the probes are already lower-case).
-// A second exact-lookup pair takes the running words of a novel instead, in reading order, as
+// The first peer is SQLite at its best for this work: the words the library holds, lower-cased,
+// with the library's phrase mark and FixID, in a table words(word, phrase, id) with a covering
+// index on (word, phrase, id), opened read-only with a page cache that holds the whole file,
+// warmed, and read inside one read transaction that stays open, through prepared statements.
+// The second peer, for exact lookup, is the floor: a bare std::unordered_map from the single
+// words the library holds, lower-cased UTF-8, to their FixIDs (phrases are left out, as exact
+// search passes over them), reserved for them all.
+// Every side gets the same probes: single words of the library (phrases are not found by exact
+// search), shuffled. The library takes each probe as a QString, trims and folds it itself; SQLite
+// gets the same QString as UTF-8 (the probes are already lower-case); the hash table folds it
+// too, lower-casing it into a std::string in one pass (see HashPeer::find), so that each side
+// pays for making its key from the reader's text.
+// A second exact-lookup set takes the running words of a novel instead, in reading order, as
 // the reader looks them up.
-// The paired benchmarks run both sides in turn on the same block of probes, alternating which
-// goes first, and count this thread's processor time; "speedup" is SQLite's time over the
-// library's (10 = ten times faster).
+// The paired benchmarks run the sides in turn on the same block of probes, rotating which goes
+// first, and count this thread's processor time; "speedup" is SQLite's time over the library's
+// (10 = ten times faster), "over_hash" the library's time over the hash table's (1.5 = half as
+// slow again).
 // Prefix search: the library's Find with enumLeftInclude (FixIDs in its tree's order) against
 // a range scan of the index (word >= prefix AND word < the next prefix, single words only);
-// both give the same FixIDs, checked before timing.
+// both give the same FixIDs, checked for every search. Short prefixes find thousands of words;
+// whole words as prefixes (shuffled, 64 a round) find the word and the few that extend it.
 // Where even processor time is too noisy, count instructions per lookup:
 //   valgrind --tool=callgrind --instr-atstart=no --toggle-collect='clsOrvoWordLibrary::FindForFullMatch(*'
-//     --toggle-collect='*SqlitePeer::find(*' build/bin/wordlib_bench
-//     --benchmark_filter='BM_FindForFullMatch|BM_SqliteExactLookup' --benchmark_min_time=0.01
+//     --toggle-collect='*SqlitePeer::find(*' --toggle-collect='*HashPeer::find(*' build/bin/wordlib_bench
+//     --benchmark_filter='BM_FindForFullMatch|BM_SqliteExactLookup|BM_HashTableExactLookup' --benchmark_min_time=0.01
 //   callgrind_annotate --inclusive=yes --tree=caller callgrind.out.PID   (Ir and calls of each)
+// and per prefix search the same with --toggle-collect='clsOrvoWordLibrary::Find(*'
+//   --toggle-collect='*SqlitePeer::withPrefix(*' --benchmark_filter='BM_PrefixSearchAgainstSqlite/8'.
 #include "EcdictCsv.h"
 #include "dictserver/engine/LibraryImage.h"
 #include "common/TextRules.h"
@@ -40,9 +50,12 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +190,36 @@ private:
     sqlite3_stmt* prefix_ = nullptr;
 };
 
+// The single words in a bare hash table, set up as the opening comment says.
+class HashPeer {
+public:
+    HashPeer(const std::vector<QString>& words, const std::vector<int32_t>& ids) {
+        map_.reserve(ids.size());
+        for (const int32_t id : ids) {
+            const QString w = common::trimSpaces(words[std::size_t(id) - 1]);
+            if (isWord(w)) map_.emplace(common::lowerCase(w).toStdString(), id);
+        }
+    }
+
+    // The id of the word, 0 when it is not there. Out of line, so that callgrind can count it.
+    [[gnu::noinline]] int find(const QString& word) const {
+        std::string key;
+        key.resize(std::size_t(word.size()));
+        bool ascii = true;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const char16_t u = word[i].unicode();
+            ascii = ascii && u < 0x80;
+            key[std::size_t(i)] = char(u >= u'A' && u <= u'Z' ? u + 32 : u);
+        }
+        if (!ascii) key = common::lowerCase(word).toStdString();
+        const auto it = map_.find(key);
+        return it == map_.end() ? 0 : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, int32_t> map_;
+};
+
 struct Corpus {
     QTemporaryDir dir;
     std::vector<QString> words;
@@ -186,6 +229,7 @@ struct Corpus {
     std::vector<QString> tenthProbes;   // the same, from the words of both libraries
     std::vector<QString> novelProbes;   // the running words of a novel, lower-cased, in reading order
     std::unique_ptr<SqlitePeer> sqlite;
+    std::unique_ptr<HashPeer> hashTable;
     clsOrvoWordLibrary library;  // the full library, loaded and ready for exact search
 
     Corpus() {
@@ -209,6 +253,7 @@ struct Corpus {
             for (const QString& w : QString::fromUtf8(novel.readAll()).toLower().split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts))
                 novelProbes.push_back(w);
         sqlite = std::make_unique<SqlitePeer>(dir.filePath(QStringLiteral("words.sqlite")), words, taken);
+        hashTable = std::make_unique<HashPeer>(words, taken);
         QString err;
         library.LoadData(full, err);
         library.FindForFullMatch(QStringLiteral("a"), false);
@@ -292,6 +337,18 @@ void BM_SqliteExactLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteExactLookup);
 
+void BM_HashTableExactLookup(benchmark::State& state) {
+    const HashPeer& peer = *corpus().hashTable;
+    const auto& probes = corpus().probes;
+    std::size_t i = 0, misses = 0;
+    for (auto _ : state) {
+        misses += peer.find(probes[i]) == 0;
+        if (++i == probes.size()) i = 0;
+    }
+    state.counters["misses"] = double(misses);
+}
+BENCHMARK(BM_HashTableExactLookup);
+
 // This thread's processor time: on a shared machine, the spells in which other programs run
 // instead would otherwise land on whichever side happens to be running.
 double threadSeconds() {
@@ -300,93 +357,132 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Times `ours` and `peer` in turn on successive blocks of probes, swapping which goes first
-// each round; the iteration time is ours per block (processor time), the counters per round.
-// Returns the two sides' whole times in seconds.
-template <typename Ours, typename Peer>
-std::pair<double, double> pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount, Ours ours,
-                                       Peer peer) {
-    double oursTotal = 0, peerTotal = 0;
+// One side of a paired benchmark: its name in the counters, and the work on probes [b, e).
+struct Side {
+    const char* name;
+    std::function<void(std::size_t, std::size_t)> run;
+};
+
+// Times the library's side and its peers in turn on successive blocks of probes, rotating which
+// goes first each round; the iteration time is ours per block (processor time), the counters
+// "<side>_us_per_round". Returns each side's whole time in seconds, ours first.
+std::vector<double> pairedRounds(benchmark::State& state, std::size_t block, std::size_t probeCount,
+                                 const std::vector<Side>& sides) {
+    std::vector<double> totals(sides.size());
     std::size_t start = 0, rounds = 0;
     for (auto _ : state) {
         const std::size_t end = std::min(start + block, probeCount);
-        auto time = [&](auto& side) {
+        double ours = 0;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const std::size_t s = (k + rounds) % sides.size();
             const double t0 = threadSeconds();
-            side(start, end);
-            return threadSeconds() - t0;
-        };
-        double o = 0, p = 0;
-        if (rounds++ % 2 == 0) {
-            o = time(ours);
-            p = time(peer);
-        } else {
-            p = time(peer);
-            o = time(ours);
+            sides[s].run(start, end);
+            const double t = threadSeconds() - t0;
+            totals[s] += t;
+            if (s == 0) ours = t;
         }
-        oursTotal += o;
-        peerTotal += p;
-        state.SetIterationTime(o);
+        ++rounds;
+        state.SetIterationTime(ours);
         start = end == probeCount ? 0 : end;
     }
     const double n = double(state.iterations());
-    state.counters["ours_us_per_round"] = oursTotal / n * 1e6;
-    state.counters["peer_us_per_round"] = peerTotal / n * 1e6;
-    state.counters["speedup"] = peerTotal / std::max(oursTotal, 1e-12);
-    return {oursTotal, peerTotal};
+    for (std::size_t s = 0; s < sides.size(); ++s)
+        state.counters[std::string(sides[s].name) + "_us_per_round"] = totals[s] / n * 1e6;
+    return totals;
 }
 
-// Exact lookup of 256 probes a round; the misses of the two sides must agree.
-void exactLookupsAgainstSqlite(benchmark::State& state, const std::vector<QString>& probes) {
+// Exact lookup of 256 probes a round against both peers; the misses of the sides must agree.
+void exactLookupsAgainstPeers(benchmark::State& state, const std::vector<QString>& probes) {
     clsOrvoWordLibrary& lib = corpus().library;
-    SqlitePeer& peer = *corpus().sqlite;
+    SqlitePeer& sqlite = *corpus().sqlite;
+    const HashPeer& hash = *corpus().hashTable;
     if (probes.empty()) return state.SkipWithError("no probes: the shared data is missing");
-    std::size_t ourMisses = 0, peerMisses = 0;
-    pairedRounds(
+    std::size_t ourMisses = 0, sqliteMisses = 0, hashMisses = 0;
+    const std::vector<double> t = pairedRounds(
         state, 256, probes.size(),
-        [&](std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i) ourMisses += lib.FindForFullMatch(probes[i], false) == 0;
-        },
-        [&](std::size_t b, std::size_t e) {
-            for (std::size_t i = b; i < e; ++i) peerMisses += peer.find(probes[i]) == 0;
-        });
-    if (ourMisses != peerMisses) state.SkipWithError("the two sides disagree on which probes are missing");
+        {{"ours",
+          [&](std::size_t b, std::size_t e) {
+              for (std::size_t i = b; i < e; ++i) ourMisses += lib.FindForFullMatch(probes[i], false) == 0;
+          }},
+         {"peer",
+          [&](std::size_t b, std::size_t e) {
+              for (std::size_t i = b; i < e; ++i) sqliteMisses += sqlite.find(probes[i]) == 0;
+          }},
+         {"hash",
+          [&](std::size_t b, std::size_t e) {
+              for (std::size_t i = b; i < e; ++i) hashMisses += hash.find(probes[i]) == 0;
+          }}});
+    if (ourMisses != sqliteMisses || ourMisses != hashMisses)
+        state.SkipWithError("the sides disagree on which probes are missing");
     state.counters["misses"] = double(ourMisses);
+    state.counters["speedup"] = t[1] / std::max(t[0], 1e-12);
+    state.counters["over_hash"] = t[0] / std::max(t[2], 1e-12);
 }
 
-void BM_ExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstSqlite(state, corpus().probes); }
+void BM_ExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstPeers(state, corpus().probes); }
 BENCHMARK(BM_ExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same on the words of a novel as the reader meets them: common words again and again,
 // rarer ones between, some not in the library at all.
-void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstSqlite(state, corpus().novelProbes); }
+void BM_NovelWordsExactLookupAgainstSqlite(benchmark::State& state) { exactLookupsAgainstPeers(state, corpus().novelProbes); }
 BENCHMARK(BM_NovelWordsExactLookupAgainstSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Prefix searches with many matches, one search a side per round: time per whole search, and
-// per match ("ours_ns_per_match", "peer_ns_per_match").
+// Prefix searches against SQLite: time per whole search ("ours_us_per_search",
+// "peer_us_per_search") and per match ("ours_ns_per_match", "peer_ns_per_match"). Args 0..7:
+// one short prefix with thousands of matches, one search a side per round; arg 8: whole words
+// as prefixes, a few matches each, 64 different ones a round.
 const char* const kPrefixes[] = {"ab", "co", "re", "un", "st", "tr", "pre", "inter"};
+constexpr std::size_t kWordPrefixes = 8192;
+
+// Whether both sides find the same words for each prefix (in any order).
+bool sidesAgree(const std::vector<QString>& prefixes) {
+    for (const QString& prefix : prefixes) {
+        auto ours = corpus().library.Find(prefix, enumLeftInclude, enumFullMatch, false).value_or(std::vector<int32_t>{});
+        auto theirs = corpus().sqlite->withPrefix(prefix);
+        std::sort(ours.begin(), ours.end());
+        std::sort(theirs.begin(), theirs.end());
+        if (ours != theirs) return false;
+    }
+    return true;
+}
 
 void BM_PrefixSearchAgainstSqlite(benchmark::State& state) {
     clsOrvoWordLibrary& lib = corpus().library;
     SqlitePeer& peer = *corpus().sqlite;
-    const QString prefix = QString::fromLatin1(kPrefixes[state.range(0)]);
-    state.SetLabel(prefix.toStdString());
-    auto ours = lib.Find(prefix, enumLeftInclude, enumFullMatch, false).value_or(std::vector<int32_t>{});
-    auto theirs = peer.withPrefix(prefix);
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    if (ours != theirs) return state.SkipWithError("the two sides find different words");
-    const double matches = double(ours.size());
-    std::size_t sink = 0;
-    const auto [oursTime, peerTime] = pairedRounds(
-        state, 1, 1, [&](std::size_t, std::size_t) { sink += lib.Find(prefix, enumLeftInclude, enumFullMatch, false)->size(); },
-        [&](std::size_t, std::size_t) { sink += peer.withPrefix(prefix).size(); });
-    benchmark::DoNotOptimize(sink);
-    const double searches = double(state.iterations());
+    const bool words = std::size_t(state.range(0)) == std::size(kPrefixes);
+    std::vector<QString> prefixes;
+    if (words) {
+        const auto& probes = corpus().probes;
+        prefixes.assign(probes.begin(), probes.begin() + std::ptrdiff_t(std::min(kWordPrefixes, probes.size())));
+    } else {
+        prefixes.push_back(QString::fromLatin1(kPrefixes[state.range(0)]));
+    }
+    state.SetLabel(words ? "whole words" : prefixes.front().toStdString());
+    static const bool wordsAgree = sidesAgree(std::vector<QString>(
+        corpus().probes.begin(), corpus().probes.begin() + std::ptrdiff_t(std::min(kWordPrefixes, corpus().probes.size()))));
+    if (!(words ? wordsAgree : sidesAgree(prefixes))) return state.SkipWithError("the two sides find different words");
+    std::size_t ourMatches = 0, peerMatches = 0;
+    const std::vector<double> t = pairedRounds(
+        state, words ? 64 : 1, prefixes.size(),
+        {{"ours",
+          [&](std::size_t b, std::size_t e) {
+              for (std::size_t i = b; i < e; ++i)
+                  ourMatches += lib.Find(prefixes[i], enumLeftInclude, enumFullMatch, false)->size();
+          }},
+         {"peer", [&](std::size_t b, std::size_t e) {
+              for (std::size_t i = b; i < e; ++i) peerMatches += peer.withPrefix(prefixes[i]).size();
+          }}});
+    const double searches = double(state.iterations()) * (words ? 64 : 1);
+    const double matches = double(ourMatches) / searches;
     state.counters["matches"] = matches;
-    state.counters["ours_ns_per_match"] = oursTime / searches / std::max(matches, 1.0) * 1e9;
-    state.counters["peer_ns_per_match"] = peerTime / searches / std::max(matches, 1.0) * 1e9;
+    state.counters["speedup"] = t[1] / std::max(t[0], 1e-12);
+    state.counters["ours_us_per_search"] = t[0] / searches * 1e6;
+    state.counters["peer_us_per_search"] = t[1] / searches * 1e6;
+    state.counters["ours_ns_per_match"] = t[0] / searches / std::max(matches, 1.0) * 1e9;
+    state.counters["peer_ns_per_match"] = t[1] / searches / std::max(matches, 1.0) * 1e9;
+    if (ourMatches != peerMatches) state.SkipWithError("the two sides found different numbers of words");
 }
-BENCHMARK(BM_PrefixSearchAgainstSqlite)->DenseRange(0, std::size(kPrefixes) - 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefixSearchAgainstSqlite)->DenseRange(0, std::size(kPrefixes))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Prefix searches for whole words that both libraries hold: few matches each. Arg 0: a
 // library of every tenth word, 1: of all words. The cost follows the matches, not the size.

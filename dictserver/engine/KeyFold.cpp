@@ -151,6 +151,12 @@ bool contains(std::string_view stored, const FoldedText& text) {
     return std::u16string_view(s).find(text.units()) != std::u16string_view::npos;
 }
 
+void appendFolded(std::string_view stored, std::u16string& out) {
+    FoldedUnits it(stored);
+    char16_t u;
+    while (it.next(u)) out.push_back(u);
+}
+
 uint64_t hash(std::string_view stored) {
     uint64_t h = kHashStart;
     // The ASCII head byte by byte: most values are nothing else.

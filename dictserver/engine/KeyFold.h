@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class FoldedText {
@@ -30,6 +31,8 @@ bool equals(std::string_view stored, const FoldedText& text);
 bool startsWith(std::string_view stored, const FoldedText& text);
 bool endsWith(std::string_view stored, const FoldedText& text);
 bool contains(std::string_view stored, const FoldedText& text);
+// Appends the stored value's lower-cased code units: compared ordinally, they sort as compare() does.
+void appendFolded(std::string_view stored, std::u16string& out);
 // Equal for a stored value and a text exactly when compare() gives 0.
 uint64_t hash(std::string_view stored);
 

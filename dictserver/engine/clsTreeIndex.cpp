@@ -4,6 +4,8 @@
 #include "common/TextRules.h"
 
 #include <algorithm>
+#include <ranges>
+#include <tuple>
 
 SlotKey clsTreeIndex::key(int32_t node, std::string& scratch) {
     return owner_->SearchGetValue(true, NodeGuID(node), scratch);
@@ -76,8 +78,10 @@ int32_t clsTreeIndex::Find(const QString& vFindValue, bool) { return Search(vFin
 void clsTreeIndex::forgetOrder() {
     order_ = Order::Unknown;
     sorted_ = {};
-    place_ = {};
+    depth_ = {};
     word_ = {};
+    fences_ = {};
+    fenceEnds_ = {};
 }
 
 bool clsTreeIndex::prepareOrder() {
@@ -86,30 +90,45 @@ bool clsTreeIndex::prepareOrder() {
     const int32_t root = lRootID();
     if (root <= 0) return false;
     // Left subtree, node, right subtree: value order when the tree is sound. A node met twice
-    // means the links are not a tree.
-    std::vector<int32_t> place(std::size_t(Count()) + 1, -1), sorted, stack;
+    // means the links are not a tree; one deeper than a depth byte holds is no balanced tree,
+    // and the prefix search walks it instead.
+    std::vector<bool> seen(std::size_t(Count()) + 1);
+    std::vector<int32_t> sorted;
+    std::vector<uint8_t> depth;
+    std::vector<std::pair<int32_t, int32_t>> stack;  // node, its depth
     sorted.reserve(std::size_t(Count()));
-    for (int32_t n = root; n > 0 || !stack.empty();) {
-        for (; n > 0; n = left(n)) {
-            if (place[n] != -1) return false;
-            place[n] = -2;
-            stack.push_back(n);
+    depth.reserve(std::size_t(Count()));
+    for (int32_t n = root, d = 0; n > 0 || !stack.empty();) {
+        for (; n > 0; n = left(n), ++d) {
+            if (seen[std::size_t(n)] || d > UINT8_MAX) return false;
+            seen[std::size_t(n)] = true;
+            stack.emplace_back(n, d);
         }
-        n = stack.back();
+        std::tie(n, d) = stack.back();
         stack.pop_back();
-        place[n] = int32_t(sorted.size());
         sorted.push_back(n);
+        depth.push_back(uint8_t(d));
         n = right(n);
+        ++d;
     }
     std::vector<bool> word(sorted.size());
+    std::u16string fences;
+    std::vector<uint32_t> fenceEnds;
     std::string a, b;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const SlotKey k = key(sorted[i], b);
         if (i > 0 && keyfold::compare(key(sorted[i - 1], a).bytes, k.bytes) > 0) return false;
         word[i] = k.isWord;
+        if (i % kFenceStep == 0) {
+            keyfold::appendFolded(k.bytes, fences);
+            fenceEnds.push_back(uint32_t(fences.size()));
+        }
     }
+    fences.shrink_to_fit();
     sorted_ = std::move(sorted);
-    place_ = std::move(place);
+    fences_ = std::move(fences);
+    fenceEnds_ = std::move(fenceEnds);
+    depth_ = std::move(depth);
     word_ = std::move(word);
     order_ = Order::Sound;
     return true;
@@ -127,28 +146,55 @@ std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue,
     const FoldedText text(vFindValue);
     if (text.empty()) return {};
     if (!prepareOrder()) return walkLeftInclude(text, answer);
-    // The values that begin with the text are one run of the value order: two bisections find it.
+    // The values that begin with the text are one run of the value order: a bisection finds its
+    // start, and its end is sought outward from there, as most prefixes have few matches.
+    // The first place whose value does not sort before the text lies after the last fence that
+    // does and no later than the next fence.
+    const auto fence = [&](std::size_t f) {
+        const std::size_t start = f ? fenceEnds_[f - 1] : 0;
+        return std::u16string_view(fences_).substr(start, fenceEnds_[f] - start);
+    };
+    const std::size_t fenceCount = fenceEnds_.size();
+    const std::size_t f = *std::ranges::partition_point(std::views::iota(std::size_t(0), fenceCount),
+                                                         [&](std::size_t i) { return fence(i) < text.units(); });
+    const auto lo = sorted_.begin() + std::ptrdiff_t(f ? (f - 1) * kFenceStep + 1 : 0);
+    const auto hi = f < fenceCount ? sorted_.begin() + std::ptrdiff_t(f * kFenceStep) : sorted_.end();
     std::string scratch;
-    const auto from = std::partition_point(sorted_.begin(), sorted_.end(),
-                                           [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
-    const auto to = std::partition_point(from, sorted_.end(),
-                                         [&](int32_t n) { return keyfold::startsWith(key(n, scratch).bytes, text); });
+    const auto from =
+        std::partition_point(lo, hi, [&](int32_t n) { return keyfold::compare(key(n, scratch).bytes, text) < 0; });
+    const auto begins = [&](int32_t n) { return keyfold::startsWith(key(n, scratch).bytes, text); };
+    std::ptrdiff_t reach = 1;  // from[reach / 2] begins with the text, from[reach] not (or lies past the end)
+    if (from == sorted_.end() || !begins(*from)) return {};
+    while (reach < sorted_.end() - from && begins(from[reach])) reach *= 2;
+    const auto to = std::partition_point(from + reach / 2 + 1, from + std::min(reach, sorted_.end() - from), begins);
     const int32_t first = int32_t(from - sorted_.begin()), last = int32_t(to - sorted_.begin());
     std::vector<int32_t> out;
-    if (first == last) return out;
     out.reserve(std::size_t(last - first));
-    // The walk meets them node, left subtree, right subtree; by their places in the value order
-    // it knows which subtrees hold any without comparing a value.
-    std::vector<int32_t> stack{lRootID()};
+    // The walk would meet them node, left subtree, right subtree. Within a run of the value order
+    // the shallowest node is the one the walk meets first, and the rest of the run on either side
+    // lies in its two subtrees: the depths alone rebuild that part of the tree (one pass with a
+    // stack of ever deeper nodes), and its walk gives the order without a visit from the root.
+    const std::size_t runLength = std::size_t(last - first);
+    std::vector<int32_t> below(2 * runLength, -1);  // below[2i], below[2i + 1]: i's children in the run
+    std::vector<int32_t> stack;
+    for (int32_t i = 0; i < int32_t(runLength); ++i) {
+        int32_t shallower = -1;
+        while (!stack.empty() && depth_[std::size_t(first + stack.back())] > depth_[std::size_t(first + i)]) {
+            shallower = stack.back();
+            stack.pop_back();
+        }
+        below[2 * std::size_t(i)] = shallower;
+        if (!stack.empty()) below[2 * std::size_t(stack.back()) + 1] = i;
+        stack.push_back(i);
+    }
+    stack.resize(1);  // the run's top
     while (!stack.empty()) {
-        const int32_t n = stack.back();
+        const int32_t i = stack.back();
         stack.pop_back();
-        const int32_t at = place_[n];
-        if (at >= first && at < last && word_[std::size_t(at)]) out.push_back(answer(n, NodeGuID(n)));
-        if (at < last - 1)
-            if (const int32_t r = right(n); r > 0) stack.push_back(r);
-        if (at > first)
-            if (const int32_t l = left(n); l > 0) stack.push_back(l);
+        const std::size_t at = std::size_t(first + i);
+        if (word_[at]) out.push_back(answer(sorted_[at], NodeGuID(sorted_[at])));
+        for (const int32_t child : {below[2 * std::size_t(i) + 1], below[2 * std::size_t(i)]})
+            if (child >= 0) stack.push_back(child);
     }
     return out;
 }

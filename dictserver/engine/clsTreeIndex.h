@@ -52,7 +52,7 @@ public:
 
 private:
     SlotKey key(int32_t node, std::string& scratch);
-    // The values in order, each node's place in that order and whether it is a word, taken
+    // The values in order, each one's depth in the tree and whether it is a word, taken
     // from the tree itself. False when the links do not form one tree in value order (a
     // damaged file): the prefix search then walks the tree.
     bool prepareOrder();
@@ -64,6 +64,11 @@ private:
     ExactMatchTable exact_;
     enum class Order { Unknown, Sound, Damaged } order_ = Order::Unknown;
     std::vector<int32_t> sorted_;  // node numbers in value order
-    std::vector<int32_t> place_;   // place_[node]: its place in sorted_
+    std::vector<uint8_t> depth_;   // depth_[place]: the depth in the tree of the node there
     std::vector<bool> word_;       // word_[place]: a word, not a phrase
+    // The folded values of every kFenceStep-th place, side by side: a prefix search bisects
+    // these few, close together, before it fetches the values of the places between two.
+    static constexpr std::size_t kFenceStep = 16;
+    std::u16string fences_;
+    std::vector<uint32_t> fenceEnds_;  // fenceEnds_[f]: where fence f ends in fences_
 };

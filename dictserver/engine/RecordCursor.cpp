@@ -31,13 +31,13 @@ bool RecordCursor::open(const QString& sql) {
 }
 
 qint32 RecordCursor::number(QStringView column, qint32 fallback) const {
-    if (!rs_) return fallback;
+    if (!rs_) throw NoResultSet();
     const QVariant v = rs_->value(column);
     return v.isNull() ? fallback : v.toInt();
 }
 
 QString RecordCursor::text(QStringView column, const QString& fallback) const {
-    if (!rs_) return fallback;
+    if (!rs_) throw NoResultSet();
     const QVariant v = rs_->value(column);
     return v.isNull() ? fallback : v.toString();
 }

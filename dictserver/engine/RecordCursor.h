@@ -4,11 +4,19 @@
 
 #include <QString>
 #include <memory>
+#include <stdexcept>
 
 class RecordCursor {
 public:
+    // Reading a column of an object that holds no result set (never opened, or its query failed
+    // or found nothing): a default would pass for a row's value.
+    struct NoResultSet : std::runtime_error {
+        NoResultSet() : std::runtime_error("the record object holds no result set") {}
+    };
+
     virtual ~RecordCursor() = default;
 
+    bool hasResultSet() const { return rs_ != nullptr; }
     long Count() const;  // 0 without a result set
     QString Filter() const;
     // Restricts the visible rows ("aid=3"); "" shows all again. False for a malformed
@@ -30,7 +38,8 @@ protected:
     bool open(const QString& sql);
     void drop() { rs_.reset(); }
 
-    // Column of the current row; `fallback` when it is null or there is no row.
+    // Column of the current row; `fallback` when it is null or there is no row. Throws
+    // NoResultSet without a result set.
     qint32 number(QStringView column, qint32 fallback = 0) const;
     QString text(QStringView column, const QString& fallback) const;
 

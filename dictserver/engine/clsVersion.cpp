@@ -78,6 +78,12 @@ void clsVersion::SaveData(QByteArray& out) const {
     out.append(reinterpret_cast<const char*>(bytes_.data()), Size);
 }
 
+bool clsVersion::setBytes(QByteArrayView bytes) {
+    if (bytes.size() != Size) return false;
+    std::memcpy(bytes_.data(), bytes.data(), Size);
+    return true;
+}
+
 QString clsVersion::toXMl() const {
     auto el = [](const char* name, const QString& v) {
         return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), v);

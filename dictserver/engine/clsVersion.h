@@ -41,6 +41,9 @@ public:
     // 1, or -1 when the 621 bytes at the 1-based position are not in the file.
     int LoadData(const LibraryImage& image, int64_t pos);
     void SaveData(QByteArray& out) const;
+    // The header as the 621 bytes of a file (how it crosses to the server); false, and nothing
+    // taken, for any other length.
+    bool setBytes(QByteArrayView bytes);
 
     // One-line summary of the header, as library tools show it.
     QString toXMl() const;

@@ -113,7 +113,11 @@ public:
     QString Value(qint32 i) override { return one<QString>(QStringLiteral("Value"), {i}); }
     QString Version() override { return one<QString>(QStringLiteral("Version"), {}); }
     int AddNew(const QString& v, qint32 id) override { return one<int>(QStringLiteral("AddNew"), {v, id}, int(enInsertError)); }
-    int CreateDB(const QString& f, int type, QString& e) override { return withError(QStringLiteral("CreateDB"), {f, type}, e); }
+    int CreateDB(const QString& f, const clsVersion& v, int type, QString& e) override {
+        QByteArray header;
+        v.SaveData(header);
+        return withError(QStringLiteral("CreateDB"), {f, header, type}, e);
+    }
     int LoadData(const QString& f, QString& e) override { return withError(QStringLiteral("LoadData"), {f}, e); }
     int Save(const QString& f) override { return one<int>(QStringLiteral("Save"), {f}); }
     QList<qint32> ChangeToFixID(const QList<qint32>& c, bool g) override {

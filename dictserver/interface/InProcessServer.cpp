@@ -13,7 +13,7 @@ public:
     QString Value(qint32 i) override { return lib_.Value(i); }
     QString Version() override { return lib_.Version(); }
     int AddNew(const QString& v, qint32 id) override { return lib_.AddNew(v, id); }
-    int CreateDB(const QString& f, int type, QString& e) override { return lib_.CreateDB(f, clsVersion(), type, e); }
+    int CreateDB(const QString& f, const clsVersion& v, int type, QString& e) override { return lib_.CreateDB(f, v, type, e); }
     int LoadData(const QString& f, QString& e) override { return lib_.LoadData(f, e); }
     int Save(const QString& f) override { return lib_.Save(f); }
     QList<qint32> ChangeToFixID(const QList<qint32>& c, bool g) override {

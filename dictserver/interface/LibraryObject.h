@@ -1,6 +1,8 @@
 #pragma once
 // A word library as the clients of the dictionary server see it, wherever it lives: in the
 // server process (over the bus) or in this one.
+#include "dictserver/engine/clsVersion.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ public:
     virtual QString Value(qint32 linnerIndex) = 0;
     virtual QString Version() = 0;
     virtual int AddNew(const QString& sValue, qint32 lFixId) = 0;
-    virtual int CreateDB(const QString& spFileName, int LibraryType, QString& spError) = 0;
+    // `oVersion` becomes the new file's header (its library type set to `LibraryType`).
+    virtual int CreateDB(const QString& spFileName, const clsVersion& oVersion, int LibraryType, QString& spError) = 0;
     virtual int LoadData(const QString& spFileName, QString& spError) = 0;
     virtual int Save(const QString& spFileName) = 0;
     virtual QList<qint32> ChangeToFixID(const QList<qint32>& ocoll, bool pbGetFixID) = 0;

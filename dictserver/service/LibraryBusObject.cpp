@@ -50,8 +50,15 @@ QString LibraryBusObject::Value(int i) { return owned([&] { return lib_->Value(i
 QString LibraryBusObject::Version() { return owned([&] { return lib_->Version(); }); }
 int LibraryBusObject::AddNew(const QString& v, int id) { return owned([&] { return lib_->AddNew(v, id); }); }
 
-int LibraryBusObject::CreateDB(const QString& f, int type, QString& e) {
-    return owned([&] { return refuseWrite(f, e) ? -1 : lib_->CreateDB(f, type, e); });
+int LibraryBusObject::CreateDB(const QString& f, const QByteArray& header, int type, QString& e) {
+    return owned([&] {
+        clsVersion version;
+        if (!version.setBytes(header)) {
+            e = QStringLiteral("A library header is %1 bytes, not %2.").arg(clsVersion::Size).arg(header.size());
+            return -1;
+        }
+        return refuseWrite(f, e) ? -1 : lib_->CreateDB(f, version, type, e);
+    });
 }
 
 int LibraryBusObject::LoadData(const QString& f, QString& e) {

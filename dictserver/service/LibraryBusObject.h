@@ -27,7 +27,7 @@ public:
     QString Value(int linnerIndex);
     QString Version();
     int AddNew(const QString& sValue, int lFixId);
-    int CreateDB(const QString& spFileName, int LibraryType, QString& spError);
+    int CreateDB(const QString& spFileName, const QByteArray& oVersion, int LibraryType, QString& spError);
     int LoadData(const QString& spFileName, QString& spError);
     int Save(const QString& spFileName);
     QList<int> ChangeToFixID(const QList<int>& ocoll, bool pbGetFixID);

@@ -45,9 +45,9 @@ constexpr Member kMembers[] = {
     {"Value", "i", [](Library& l, const Args& a) -> Args { return {l.Value(a[0].toInt())}; }},
     {"Version", "", [](Library& l, const Args&) -> Args { return {l.Version()}; }},
     {"AddNew", "si", [](Library& l, const Args& a) -> Args { return {l.AddNew(a[0].toString(), a[1].toInt())}; }},
-    {"CreateDB", "si", [](Library& l, const Args& a) -> Args {
+    {"CreateDB", "sayi", [](Library& l, const Args& a) -> Args {
          QString error;
-         const int r = l.CreateDB(a[0].toString(), a[1].toInt(), error);
+         const int r = l.CreateDB(a[0].toString(), a[1].toByteArray(), a[2].toInt(), error);
          return {r, error};
      }},
     {"LoadData", "s", [](Library& l, const Args& a) -> Args {

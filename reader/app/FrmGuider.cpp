@@ -461,6 +461,7 @@ bool FrmGuider::loadSource(const QString& path) {
     }
     if (r.form == SourceText::Form::Html) RtxtWord->setHtml(r.content);
     else RtxtWord->setPlainText(textinput::reflowed(r.content));
+    if (!r.warning.isEmpty()) common::showMessage(r.warning, common::MsgIcon::Information);
     sSouFileName = path;
     txtFileName->setText(path);
     return true;

@@ -225,10 +225,15 @@ int HeadlessReader::newDocument(const QString& textPath, const QString& qdwPath,
         return 1;
     }
     QString text, error;
-    if (!textinput::readText(textPath, text, error)) {
+    qsizetype mended = 0;
+    if (!textinput::readText(textPath, text, error, textinput::kMaxBytes, nullptr, &mended)) {
         say(error);
         return 1;
     }
+    if (mended > 0)
+        say(QStringLiteral("warning: %1 is UTF-8 but for %2 byte(s), read as Windows-1252; check those characters")
+                .arg(textPath)
+                .arg(mended));
     if (text.trimmed().isEmpty()) {
         say(QStringLiteral("%1 holds no text; %2 was not written").arg(textPath, qdwPath));
         return 1;

@@ -101,8 +101,12 @@ SourceText::Result SourceText::readPlain(const QString& path) const {
     Result r;
     QString error;
     textinput::Problem problem = textinput::Problem::None;
-    if (textinput::readText(path, r.content, error, kMaxPlainBytes, &problem)) {
+    qsizetype mended = 0;
+    if (textinput::readText(path, r.content, error, kMaxPlainBytes, &problem, &mended)) {
         r.ok = true;
+        if (mended > 0)
+            r.warning = QStringLiteral("此文件是 UTF-8 文本，但有 %1 个字节不是 UTF-8，已按 Windows-1252 读入，请检查这些字符。")
+                            .arg(mended);
         return r;
     }
     switch (problem) {

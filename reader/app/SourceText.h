@@ -19,6 +19,7 @@ public:
         Form form = Form::Plain;
         QString content;  // the text, or the HTML of a rich-text file
         QString error;    // what to tell the user when not ok
+        QString warning;  // what to tell the user about a text that was read all the same
     };
 
     // Text files are read as they are; every other kind goes through its converter.

@@ -37,6 +37,59 @@ std::optional<QString> asGb18030(const QByteArray& bytes) {
     return text;
 }
 
+// A byte that is not UTF-8 in a text that otherwise is: a Western code page's character, most
+// likely, so Windows-1252 (which is Latin-1 from 0xA0 on); its five unassigned bytes cannot be told.
+QChar mendedByte(uchar byte) {
+    static constexpr char16_t k80to9F[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    return QChar(byte >= 0x80 && byte <= 0x9F ? k80to9F[byte - 0x80] : char16_t(byte));
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, 0 when there is none
+// (no overlong forms, surrogates or code points past U+10FFFF).
+int utf8SequenceLength(QByteArrayView bytes) {
+    const auto at = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    const uchar lead = at(0);
+    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return 0;
+    const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (at(1) < low || at(1) > high) return 0;
+    for (int i = 2; i < length; ++i)
+        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    return length;
+}
+
+// UTF-8 with a few bytes that are not: read with those bytes mended, when the text shows
+// itself UTF-8 by at least four good sequences for every bad byte. A text in GB18030 has few
+// pairs that happen to be UTF-8, and a Western code page none.
+std::optional<QString> asMendedUtf8(QByteArrayView bytes, qsizetype& mended) {
+    QString text;
+    qsizetype good = 0, bad = 0, runStart = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar c = uchar(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (const int length = utf8SequenceLength(bytes.sliced(i))) {
+            ++good;
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(runStart, i - runStart));
+        text += mendedByte(c);
+        ++bad;
+        runStart = ++i;
+    }
+    if (bad == 0 || good < 4 * bad) return std::nullopt;
+    text += QString::fromUtf8(bytes.sliced(runStart));
+    mended = bad;
+    return text;
+}
+
 // Latin text in UTF-16 without a byte-order mark puts a zero byte in nearly every other place,
 // always on the same side of its code units; the side tells the byte order. Text in other
 // scripts has few zero bytes and is left to the other encodings.
@@ -134,8 +187,9 @@ QString normalise(QStringView text) {
     return out;
 }
 
-std::optional<QString> decode(const QByteArray& bytes) {
+std::optional<QString> decode(const QByteArray& bytes, qsizetype* mended) {
     std::optional<QString> text;
+    qsizetype mendedBytes = 0;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const bool little = bytes.startsWith("\xFF\xFE");
         if (bytes.size() % 2 != 0) return std::nullopt;  // cut inside a character
@@ -148,13 +202,16 @@ std::optional<QString> decode(const QByteArray& bytes) {
         if (text && common::looksBinary(text->toUtf8())) text.reset();  // zeros of binary data
     } else {
         text = strictly(QStringDecoder::Utf8, bytes);
+        if (!text) text = asMendedUtf8(bytes, mendedBytes);
         if (!text) text = asGb18030(bytes);
     }
     if (!text) return std::nullopt;
+    if (mended) *mended = mendedBytes;
     return normalise(*text);
 }
 
-bool readText(const QString& path, QString& text, QString& error, qint64 maxBytes, Problem* problem) {
+bool readText(const QString& path, QString& text, QString& error, qint64 maxBytes, Problem* problem,
+              qsizetype* mended) {
     const auto fail = [&](Problem p, const QString& why) {
         if (problem) *problem = p;
         error = why;
@@ -187,7 +244,7 @@ bool readText(const QString& path, QString& text, QString& error, qint64 maxByte
         return fail(Problem::Markup, QStringLiteral("%1 is %2 markup, not plain text; the new-document wizard "
                                                     "converts it, or save it as plain text")
                                          .arg(path, markup == Markup::Rtf ? QStringLiteral("RTF") : QStringLiteral("HTML")));
-    std::optional<QString> decoded = decode(bytes);
+    std::optional<QString> decoded = decode(bytes, mended);
     if (!decoded)
         return fail(Problem::UnknownEncoding,
                     QStringLiteral("%1 is in an encoding tarnlow cannot tell; save it as UTF-8").arg(path));

@@ -643,11 +643,11 @@ void frmLearnEnglish::rememberRecent(const QString& path) {
 }
 
 void frmLearnEnglish::applyPaneFonts() {
-    QFont english(display_.sEnglishFontName, std::max<int>(display_.sEnglishFontSize, 10));
+    QFont english(display_.sEnglishFontName, display_.sEnglishFontSize);
     oFile->setFont(english);
     QFont chinese = chineseFont(QFont());
     chinese.setFamilies({display_.sChineseFontName, QStringLiteral("WenQuanYi Micro Hei")});
-    chinese.setPointSize(std::max<int>(display_.sChineseFontSize, 10));
+    chinese.setPointSize(display_.sChineseFontSize);
     txtChinese->setFont(chinese);
 }
 

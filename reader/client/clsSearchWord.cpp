@@ -26,16 +26,25 @@ int clsSearchWord::Start() {
         fail(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
         return 0;
     }
-    // The server may die at any call of the start-up: nothing it answered is used after that.
-    const auto serverLost = [this] {
-        if (refs_.ChineseLib && refs_.EnglishLib && !refs_.DictServer->lost()) return false;
+    // The server may die at any call of the start-up, or answer without a library: nothing it
+    // answered is used after that.
+    const auto failWith = [this](const QString& message) {
         refs_.PronTable.reset();
         refs_.WordClassB.reset();
         refs_.WordClassA.reset();
         refs_.EnglishLib.reset();
         refs_.ChineseLib.reset();
         refs_.DictServer.reset();
-        fail(QStringLiteral("Server Error."));
+        fail(message);
+    };
+    const auto serverLost = [&] {
+        if (!refs_.DictServer->lost()) return false;
+        failWith(QStringLiteral("Server Error."));
+        return true;
+    };
+    const auto libraryMissing = [&] {
+        if (refs_.ChineseLib && refs_.EnglishLib) return false;
+        failWith(QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
         return true;
     };
     if (!refs_.ChineseLib) refs_.ChineseLib = refs_.DictServer->getChineseLib();
@@ -45,12 +54,13 @@ int clsSearchWord::Start() {
     if (!refs_.WordClassA) (refs_.WordClassA = std::make_unique<clsCXA>(data))->OpenData();
     if (!refs_.WordClassB) (refs_.WordClassB = std::make_unique<clsCXB>(data))->OpenData();
     if (!refs_.PronTable) (refs_.PronTable = std::make_unique<clsPron>(data))->OpenData();
+    if (serverLost() || libraryMissing()) return 0;
 
     hooks_.status(QStringLiteral("请求英语数据库连接..."));
     refs_.ChineseLib = refs_.DictServer->getChineseLib();
     hooks_.status(QStringLiteral("请求中文数据库连接..."));
     refs_.EnglishLib = refs_.DictServer->getEnglishLib();
-    if (serverLost()) return 0;
+    if (serverLost() || libraryMissing()) return 0;
     hooks_.yield();
     refs_.DictServer->ShowServer();
     hooks_.yield();

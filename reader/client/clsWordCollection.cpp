@@ -171,13 +171,13 @@ void clsWordCollection::MoveNext() { if (map_) map_->cursor().moveNext(); }
 void clsWordCollection::MoveLast() { if (map_) map_->cursor().moveLast(); }
 
 qint32 clsWordCollection::EnglishGuID(qint32 i) {
-    if (!map_) return 0;
+    if (!hasRows(map_.get())) return 0;
     if (i > 0) map_->cursor().GotoLine(i);
     return map_->Eid();
 }
 
 qint32 clsWordCollection::ChineseGuid(qint32 i) {
-    if (!map_) return 0;
+    if (!hasRows(map_.get())) return 0;
     if (i > 0) map_->cursor().GotoLine(i);
     return map_->Cid();
 }
@@ -187,7 +187,7 @@ QString clsWordCollection::Chinese(qint32 i) { return chineseText(ChineseGuid(i)
 
 QString clsWordCollection::CXA() {
     // A class id may stand for "no class" at some place in the word's order (an empty row).
-    const QString abbreviation = map_ && map_->CXA() != 0 ? classAbbreviation(map_->CXA()) : QString();
+    const QString abbreviation = hasRows(map_.get()) && map_->CXA() != 0 ? classAbbreviation(map_->CXA()) : QString();
     return abbreviation.isEmpty() ? QString() : u'[' + abbreviation + u']';
 }
 
@@ -199,7 +199,7 @@ QString clsWordCollection::phoneticHtml(qint32 pronId) {
 
 QString clsWordCollection::getPron(MapRows* map, bool withHtml) {
     MapRows* rows = map ? map : map_.get();
-    if (!rows) return {};
+    if (!hasRows(rows)) return {};
     return withHtml ? phoneticHtml(rows->PronID()) : transcription(rows->PronID());
 }
 
@@ -209,12 +209,12 @@ QString clsWordCollection::DistinctWord(qint32 i) {
 }
 
 QString clsWordCollection::MapWord() {
-    if (!map_) return {};
+    if (!hasRows(map_.get())) return {};
     return language_ == 1 ? chineseText(map_->Cid()) : englishText(map_->Eid());
 }
 
 qint32 clsWordCollection::MapWordGuID() {
-    if (!map_) return 0;
+    if (!hasRows(map_.get())) return 0;
     if (language_ == 1) return map_->Cid();
     if (language_ == 0) return map_->Eid();
     return 0;

@@ -53,6 +53,9 @@ public:
 
 private:
     void initialise(std::unique_ptr<MapRows> map);
+    // Rows whose columns can be read: a search that found nothing has none, and the
+    // collection's members answer empty rather than fail.
+    static bool hasRows(MapRows* rows) { return rows && rows->cursor().hasResultSet(); }
     // Reads the rows not read yet into the word list and fetches their texts and those of
     // `found` in one call per library.
     void takeRows(const QList<qint32>& found);

@@ -561,8 +561,15 @@ void HtmlPage::wrapBody(const QString& before, const QString& after) {
         xmlAddChild(xmlDocGetRootElement(doc_), target);
     }
     changing(target);
-    Node first = target->children;
-    for (Node node : parseFragment(before)) first ? xmlAddPrevSibling(first, node) : xmlAddChild(target, node);
+    // Appended in order, the old children after the new ones: text put before a text node would
+    // be merged into that node, behind whatever came after it.
+    std::vector<Node> old;
+    for (Node node = target->children; node; node = target->children) {
+        xmlUnlinkNode(node);
+        old.push_back(node);
+    }
+    for (Node node : parseFragment(before)) xmlAddChild(target, node);
+    for (Node node : old) xmlAddChild(target, node);
     for (Node node : parseFragment(after)) xmlAddChild(target, node);
 }
 

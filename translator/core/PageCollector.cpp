@@ -96,6 +96,10 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
 
     const HtmlPage::Descendants all = page_.All(body);
     const int length = int(all.entries.size());
+    // A body of text alone: the full pass translates its text, the text pass leaves it as it is.
+    const bool textAlone = std::none_of(all.entries.begin(), all.entries.end(), [](const HtmlPage::Descendant& e) {
+        return e.node->type == XML_ELEMENT_NODE;
+    });
     // A node's class name follows from its type and tag name alone, and a page uses a few
     // dozen names: each is worked out, and lower-cased, once.
     struct Kind {
@@ -117,7 +121,7 @@ std::vector<HtmlPage::Node> PageCollector::CollectFromBody(
         if (p % 10 == 0)
             page_.setStatus(QStringLiteral("翻译第二步==>网页内容收集: ") + QString::number(percent(p, length)) +
                             QStringLiteral(" % 请等待..."));
-        if (p < insideTaken) continue;
+        if (p < insideTaken || (textAlone && pass_ == Pass::AsText)) continue;
         const HtmlPage::Descendant& entry = all.entries[p];
         const Kind& kind = kindOf(entry.node);
         bool known = false;

@@ -16,7 +16,7 @@ public:
     // Walks the body and lists the nodes to translate, in document order; `onTaken` sees each
     // one as it is taken, with its position in the walk. Nodes inside a node already taken are
     // its text and are not taken again. Elements of kinds the walk does not know go to the
-    // trace file novel.txt.
+    // trace file novel.txt. The text of a body without elements is left to the full pass.
     std::vector<HtmlPage::Node> CollectFromBody(const std::function<void(HtmlPage::Node, int position, int length)>& onTaken = {});
 
     // The UTF-8 text in the code page, replacing the file; failures are ignored.

@@ -31,14 +31,22 @@ bool XmlDocument::load(const QString& path, QString& error) {
     return true;
 }
 
-bool XmlDocument::selectFirst(const QString& xpath) {
+bool XmlDocument::selectFirst(const QString& xpath, QString& refused) {
     selected_ = nullptr;
+    refused.clear();
+    if (xpath.size() > kMaxExpression) {
+        refused = QStringLiteral("查询条件太长(超过%1个字符),没有查询.").arg(kMaxExpression);
+        return false;
+    }
     xmlXPathContextPtr context = xmlXPathNewContext(doc_);
     context->error = ignoreError;
+    context->opLimit = kMaxSteps;
     const QByteArray expression = utf8(xpath);
     xmlXPathObjectPtr result = xmlXPathEvalExpression(xml(expression), context);
     if (result && result->type == XPATH_NODESET && !xmlXPathNodeSetIsEmpty(result->nodesetval))
         selected_ = result->nodesetval->nodeTab[0];
+    if (context->lastError.code == int(XML_XPATH_EXPRESSION_OK) + int(XPATH_OP_LIMIT_EXCEEDED))
+        refused = QStringLiteral("查询条件太复杂,已停止查询.");
     xmlXPathFreeObject(result);
     xmlXPathFreeContext(context);
     return selected_ != nullptr;

@@ -17,8 +17,12 @@ public:
     // Replaces the content by the file's; false with libxml2's message when it is no XML.
     bool load(const QString& path, QString& error);
     // Keeps the first node that `xpath` selects (none when the expression is invalid or
-    // selects nothing) and tells whether there was one.
-    bool selectFirst(const QString& xpath);
+    // selects nothing) and tells whether there was one. The expression comes from a page: a
+    // longer one than kMaxExpression is not run, one that takes more than kMaxSteps is
+    // stopped, and `refused` then says which.
+    bool selectFirst(const QString& xpath, QString& refused);
+    static constexpr qsizetype kMaxExpression = 1024;
+    static constexpr unsigned long kMaxSteps = 10'000'000;  // about half a second
     // The kept node as XML, or empty.
     QString selectedMarkup() const;
 

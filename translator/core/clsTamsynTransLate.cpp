@@ -299,7 +299,7 @@ bool clsTamsynTransLate::finishPage(HtmlPage& page, Pass pass, bool saved, const
 
 bool clsTamsynTransLate::outputAll(HtmlPage& page, const std::vector<HtmlPage::Node>& list) {
     Progress progress;
-    try {
+    return outputPass(page, Pass::All, progress, [&] {
         progress.step = 0;
         const int count = int(list.size());
         progress.step = 1;
@@ -311,33 +311,44 @@ bool clsTamsynTransLate::outputAll(HtmlPage& page, const std::vector<HtmlPage::N
                                QString::number(PageCollector::percent(i + 1, count)) + u'%');
             TranslateElement(page, list[i], Pass::All, progress, i + 1 == count);
         }
-        return finishPage(page, Pass::All, saveWordList(), {});
+    });
+}
+
+bool clsTamsynTransLate::combinedPass(HtmlPage& page) {
+    Progress progress;
+    return outputPass(page, Pass::AsText, progress, [&] {
+        progress.step = 1;
+        startOutput(page);
+        PageCollector collector(page, Pass::AsText, keepsTraces);
+        collector.CollectFromBody([&](HtmlPage::Node node, int position, int length) {
+            ++progress.element;
+            if (position % 10 == 0)
+                page.setStatus(QStringLiteral("翻译第三步==>输出译文 ") +
+                               QString::number(PageCollector::percent(position, length)) + u'%');
+            TranslateElement(page, node, Pass::AsText, progress, false);
+        });
+    });
+}
+
+// An error that `translate` does not absorb still leaves a finished page and a saved word list;
+// the request then reports true with the error in ErrorStr.
+bool clsTamsynTransLate::outputPass(HtmlPage& page, Pass pass, Progress& progress,
+                                    const std::function<void()>& translate) {
+    try {
+        translate();
+        return finishPage(page, pass, saveWordList(), progress.outline);
     } catch (const std::exception& e) {
         QString error;
         const bool saved = wordList_ && saveList(error);
         if (wordList_ && !saved)
             common::showMessage(QStringLiteral("在保存动态数据时出错，你将不能使用查询功能:") + error,
                                 common::MsgIcon::Information);
-        finishPage(page, Pass::All, saved, {});
+        finishPage(page, pass, saved, progress.outline);
         ErrorStr_ = QStringLiteral("在数据输出时出错：Step ") + QString::number(progress.step) + u'-' +
                     QString::number(progress.element) + QStringLiteral("--") + QString::number(progress.token) +
                     QStringLiteral("---") + QString::fromLocal8Bit(e.what());
         return true;
     }
-}
-
-bool clsTamsynTransLate::combinedPass(HtmlPage& page) {
-    Progress progress;
-    startOutput(page);
-    PageCollector collector(page, Pass::AsText, keepsTraces);
-    collector.CollectFromBody([&](HtmlPage::Node node, int position, int length) {
-        ++progress.element;
-        if (position % 10 == 0)
-            page.setStatus(QStringLiteral("翻译第三步==>输出译文 ") +
-                           QString::number(PageCollector::percent(position, length)) + u'%');
-        TranslateElement(page, node, Pass::AsText, progress, false);
-    });
-    return finishPage(page, Pass::AsText, saveWordList(), progress.outline);
 }
 
 bool clsTamsynTransLate::Search(const QString& spWord, const QString& spXMLPath, bool /*bFlag*/) {
@@ -351,7 +362,8 @@ bool clsTamsynTransLate::Search(const QString& spWord, const QString& spXMLPath,
     } else if (!oXMLDoc->load(spXMLPath, error)) {
         ErrorStr_ = QStringLiteral("在读词汇数据时出错.") + error;
     } else {
-        oXMLDoc->selectFirst(spWord);
+        QString refused;
+        if (!oXMLDoc->selectFirst(spWord, refused) && !refused.isEmpty()) ErrorStr_ = refused;
     }
     common::showMessage(QStringLiteral("Exit"));
     return false;

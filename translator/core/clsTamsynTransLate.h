@@ -62,6 +62,7 @@ private:
     bool CheckWordLibrary(HtmlPage& page);
     bool outputAll(HtmlPage& page, const std::vector<HtmlPage::Node>& list);
     bool combinedPass(HtmlPage& page);
+    bool outputPass(HtmlPage& page, Pass pass, Progress& progress, const std::function<void()>& translate);
     void startOutput(HtmlPage& page);
     void TranslateElement(HtmlPage& page, HtmlPage::Node node, Pass pass, Progress& progress, bool reportTokens);
     bool saveWordList();

@@ -336,6 +336,43 @@ TEST(Translator, CollectsByKind) {
     EXPECT_FALSE(markup.contains("词汇列表"));  // no word-list link in the text pass
 }
 
+// A body of text alone is taken whole: the full pass translates it, the text pass leaves it.
+TEST(Translator, BodyOfTextAlone) {
+    TrainerFixture fixture(sampleWords());
+    for (const bool asText : {false, true}) {
+        clsTamsynTransLate translator;
+        auto p = page("the cat");
+        ASSERT_TRUE(asText ? translator.TranslationAsTxt(p.get()) : translator.TranslationAll(p.get()));
+        EXPECT_EQ(translatedText(*p), asText ? "the cat" : "the(这) cat(猫)") << asText;
+    }
+}
+
+// An error that an output pass does not absorb still leaves the page finished and the word list
+// saved; the request reports true and says how far the pass came.
+TEST(Translator, OutputPassErrorsStillFinishThePage) {
+    TrainerFixture fixture(sampleWords());
+    const struct {
+        bool asText;
+        const char* error;
+        const char* text;
+    } cases[] = {
+        {false, "在数据输出时出错：Step 112-10--1---page gone", "<p>cat(猫)</p>"},  // at the tenth element
+        {true, "在数据输出时出错：Step 1-1--0---page gone", "<p>cat</p>"},        // at the first
+    };
+    for (const auto& c : cases) {
+        clsTamsynTransLate translator;
+        auto p = page(QByteArray("<p>cat</p>").repeated(10));
+        p->onStatus = [](const QString& status) {
+            if (status.startsWith(u"翻译第三步==>输出译文 ")) throw std::runtime_error("page gone");
+        };
+        ASSERT_TRUE(c.asText ? translator.TranslationAsTxt(p.get()) : translator.TranslationAll(p.get())) << c.asText;
+        EXPECT_EQ(translator.ErrorStr(), QString::fromUtf8(c.error));
+        EXPECT_TRUE(translatedText(*p).startsWith(QString::fromUtf8(c.text))) << translatedText(*p).toStdString();
+        EXPECT_TRUE(p->bodyMarkup().contains(translator.wordListPath().toUtf8()));  // the search form
+        EXPECT_TRUE(QFile::exists(translator.wordListPath()));
+    }
+}
+
 TEST(Translator, OutsideTextNeverBecomesMarkup) {
     TrainerFixture fixture(sampleWords());
     qputenv("SystemRoot", (fixture.root() + "it's<b>/").toLocal8Bit());

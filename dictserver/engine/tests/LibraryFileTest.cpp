@@ -1,6 +1,8 @@
 // The word library file, byte for byte.
 #include "LibraryFixture.h"
 
+#include "dictserver/engine/clsFieldBuffer.h"
+
 #include "common/MessageBox.h"
 
 namespace {
@@ -133,6 +135,27 @@ TEST_F(FileLayout, SizeClassesAndTheBuffersTheyOpen) {
     // An empty value fits no buffer that exists, so each one opens a buffer of class 0.
     EXPECT_EQ(list.AddNew(QString(), 300), 201);
     EXPECT_EQ(list.AddNew(QString(), 301), 251);
+}
+
+// A buffer never set up, or set up for GUID 0, is not ready: it takes no value and writes
+// nothing, saying so.
+TEST_F(FileLayout, ABufferThatIsNotReadyWritesNothing) {
+    common::RecordingPresenter messages;
+    for (const bool setUp : {false, true}) {
+        clsFieldOf<3> buffer;
+        if (setUp) buffer.NewBuff(0);
+        EXPECT_EQ(buffer.AddNewValue("abc", 7, 0), 0) << setUp;
+        QByteArray out("before");
+        EXPECT_FALSE(buffer.SaveData(out)) << setUp;
+        EXPECT_EQ(out, "before") << setUp;
+        EXPECT_EQ(buffer.Size(), 0) << setUp;
+    }
+    ASSERT_EQ(messages.messages().size(), 2u);
+    for (const common::Message& m : messages.messages()) {
+        EXPECT_EQ(m.text, QStringLiteral("Have Define Data Size!"));
+        EXPECT_EQ(m.icon, common::MsgIcon::Information);
+        EXPECT_EQ(m.title, QStringLiteral("Vuze2004"));
+    }
 }
 
 TEST_F(FileLayout, GuidLookupsOutsideTheLibraryFindNothing) {

@@ -127,6 +127,35 @@ TEST_F(RecordObjects, GotoLineAndMovesStayInsideTheRows) {
     EXPECT_TRUE(map.Eof());
 }
 
+// Without a result set (never opened, or the query found nothing) a column read fails: a
+// default would pass for a row's value. Count is 0, moves and GotoLine answer false.
+TEST_F(RecordObjects, ColumnsOfNoResultSetAreAnError) {
+    using NoResultSet = RecordCursor::NoResultSet;
+    clsEC_Map map(db);
+    for (const bool opened : {false, true}) {
+        if (opened) {
+            ASSERT_FALSE(map.OpenDataBySql("select * from EC_Map where Mid = 1234"));
+        }
+        EXPECT_FALSE(map.hasResultSet()) << opened;
+        EXPECT_EQ(map.Count(), 0) << opened;
+        EXPECT_FALSE(map.moveFirst()) << opened;
+        EXPECT_FALSE(map.GotoLine(1)) << opened;
+        EXPECT_THROW(map.Eid(), NoResultSet) << opened;
+        EXPECT_THROW(map.iState(), NoResultSet) << opened;
+    }
+    clsCXA cxa(db);  // an empty table: no result set either
+    ASSERT_FALSE(cxa.OpenData());
+    EXPECT_THROW(cxa.Text(), NoResultSet);
+    EXPECT_THROW(clsCXB(db).Bid(), NoResultSet);
+    EXPECT_THROW(clsPron(db).abc(), NoResultSet);
+    EXPECT_THROW(clsLessonList(db).LessonName(), NoResultSet);
+    EXPECT_THROW(clsLessonMap(db).PronID(), NoResultSet);
+    EXPECT_THROW(clsEF_Map(db).SysFCID(), NoResultSet);
+
+    ASSERT_TRUE(map.OpenDataBySql("select * from EC_Map where Mid = 1"));
+    EXPECT_EQ(map.Eid(), 40);
+}
+
 TEST_F(RecordObjects, EFMapReadsItsNumbers) {
     exec("insert into EF_Map (ID, Eid, SysFCID, UserFCID, SysPronId) values (1, 12, 5, 0, 1)");
     clsEF_Map ef(db);

@@ -227,11 +227,14 @@ TEST_F(WordLibrary, ValuesAddedToALoadedLibraryAreFound) {
 }
 
 TEST_F(WordLibrary, FindWordExpandFindsTheBaseForm) {
+    // Only the base forms are in the library; an English library answers whole-word lookups.
     clsOrvoWordLibrary lib;
+    lib.SetLibraryType(enumEnglish);
     const char* words[] = {"book", "box", "tom", "quick", "happy", "study", "make", "like", "stop", "agree", "state"};
     int32_t id = 0;
-    for (const char* w : words) lib.AddNew(QString::fromUtf8(w), ++id);
+    for (const char* w : words) ASSERT_EQ(lib.AddNew(QString::fromUtf8(w), ++id), enInsertOK) << w;
     auto idOf = [&](const char* w) { return lib.FindForFullMatch(QString::fromUtf8(w), false); };
+    for (const char* w : words) ASSERT_NE(idOf(w), 0) << w;
     struct Case {
         const char* inflected;
         const char* base;  // nullptr: nothing found

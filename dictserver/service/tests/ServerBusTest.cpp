@@ -23,6 +23,13 @@
 
 namespace {
 
+// A new library's header as it crosses the bus.
+QByteArray header() {
+    QByteArray bytes;
+    clsVersion().SaveData(bytes);
+    return bytes;
+}
+
 class ServerBus : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,10 +94,14 @@ TEST_F(ServerBus, FirstCreationStartsTheServerAndClientsShareItsLibraries) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(englishB->FindForFullMatch(QStringLiteral("abandon"), false), abandon);
 
-    // A library of one's own can be built and saved.
+    // A library of one's own can be built, with a header of one's own, and saved.
     auto own = b->CreateNewLib();
     const QString ownFile = folder_.binDir() + QStringLiteral("/language9.lib");
-    EXPECT_EQ(own->CreateDB(ownFile, enumEnglish, error), 1) << error.toStdString();
+    clsVersion header;
+    header.setsName(QStringLiteral("OwnWords"));
+    EXPECT_EQ(own->CreateDB(ownFile, header, enumEnglish, error), 1) << error.toStdString();
+    EXPECT_TRUE(own->Version().contains(QStringLiteral("<sname>OwnWords</sname>"))) << own->Version().toStdString();
+    EXPECT_EQ(own->LibraryType(), enumEnglish);
     EXPECT_EQ(own->AddNew(QStringLiteral("own"), 5), 1);
     own->Save(QStringLiteral("-"));
     EXPECT_TRUE(QFile::exists(ownFile));
@@ -237,7 +248,7 @@ TEST_F(ServerBus, ClientLibrariesNeverWriteTheServedFiles) {
         auto own = client->CreateNewLib();
         ASSERT_TRUE(own);
         QString error;
-        EXPECT_EQ(own->CreateDB(target, enumEnglish, error), -1) << target.toStdString();
+        EXPECT_EQ(own->CreateDB(target, clsVersion(), enumEnglish, error), -1) << target.toStdString();
         EXPECT_FALSE(error.isEmpty());
         own->AddNew(QStringLiteral("hello"), 1);
         own->Save(QStringLiteral("-"));
@@ -248,7 +259,7 @@ TEST_F(ServerBus, ClientLibrariesNeverWriteTheServedFiles) {
     ASSERT_TRUE(QFile::link(bin + QStringLiteral("/language-elsewhere.lib"), moved));
     auto own = client->CreateNewLib();
     QString error;
-    ASSERT_EQ(own->CreateDB(moved, enumEnglish, error), 1) << error.toStdString();
+    ASSERT_EQ(own->CreateDB(moved, clsVersion(), enumEnglish, error), 1) << error.toStdString();
     ASSERT_TRUE(QFile::remove(moved));
     ASSERT_TRUE(QFile::link(english, moved));
     own->AddNew(QStringLiteral("hello"), 1);
@@ -279,7 +290,7 @@ TEST_F(ServerBus, OnlyTheOwnerCallsItsObjects) {
         {server, kServerInterface, QStringLiteral("AddFirstECMap"), {1, 1, QString()}},
         {server, kServerInterface, QStringLiteral("GetData"), {QStringLiteral("select * from CXA")}},
         {server, kServerInterface, QStringLiteral("PeerAddress"), {}},
-        {library, kLibraryInterface, QStringLiteral("CreateDB"), {file, 1}},
+        {library, kLibraryInterface, QStringLiteral("CreateDB"), {file, header(), 1}},
         {library, kLibraryInterface, QStringLiteral("AddNew"), {QStringLiteral("hello"), 1}},
         {library, kLibraryInterface, QStringLiteral("Count"), {}},
         {library, kLibraryInterface, QStringLiteral("Save"), {QStringLiteral("-")}},
@@ -387,7 +398,7 @@ TEST_F(ServerBus, ThePrivateConnectionOffersTheSharedObjectsAlone) {
     for (const Wrong& w : wrong)
         EXPECT_EQ(call(QStringLiteral("/EnglishLib"), w.member, w.args).errorName(), w.error) << w.member.toStdString();
     // The dictionary's own libraries are not written over from here either.
-    const std::pair<QString, QVariantList> writes[] = {{QStringLiteral("CreateDB"), {english, 1}},
+    const std::pair<QString, QVariantList> writes[] = {{QStringLiteral("CreateDB"), {english, header(), 1}},
                                                        {QStringLiteral("LoadData"), {english}}};
     for (const auto& [member, args] : writes) {
         const QDBusMessage r = call(QStringLiteral("/EnglishLib"), member, args);

@@ -4,6 +4,7 @@
 #include "ServerTestKit.h"
 #include "common/MessageBox.h"
 #include "common/bus/PrivateBus.h"
+#include "dictserver/engine/clsEC_Map.h"
 #include "dictserver/service/ServerState.h"
 
 #include <QDBusConnectionInterface>
@@ -118,6 +119,28 @@ TEST(ServerStartUp, ALibraryThatFailsToLoadIsReportedAndLeftEmpty) {
         EXPECT_EQ(state.chineseLib().Count() > 0, QByteArray(c.damaged) == "language1.lib") << c.damaged;
         EXPECT_EQ(state.englishLib().Count(), 0) << c.damaged;
         EXPECT_EQ(state.englishLib().FindForFullMatch(QStringLiteral("dog"), false), 0) << c.damaged;
+    }
+}
+
+// Without WordMapDB.mdb the server opens WordMapDB.mde beside it; with both, the .mdb.
+TEST(ServerStartUp, TheMdeDatabaseStandsInForAMissingMdb) {
+    app();
+    ServerFolder folder;
+    const QString mdb = folder.wordDir() + QStringLiteral("/WordMapDB.mdb");
+    const QString mde = folder.wordDir() + QStringLiteral("/WordMapDB.mde");
+    ASSERT_TRUE(QFile::rename(mdb, mde));
+    for (const QString& expected : {mde, mdb}) {
+        common::RecordingPresenter messages;
+        ServerState state(folder.binDir());
+        ASSERT_TRUE(state.start()) << expected.toStdString();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(state.databasePath(), expected);
+        clsEC_Map pairings(state.access());
+        EXPECT_TRUE(pairings.OpenData(nullptr, enEnglishQueryChinese)) << expected.toStdString();
+        EXPECT_GT(pairings.Count(), 0) << expected.toStdString();
+        if (expected == mde) {
+            ASSERT_TRUE(QFile::copy(mde, mdb));
+        }
     }
 }
 

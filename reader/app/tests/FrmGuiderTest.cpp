@@ -235,6 +235,19 @@ TEST_F(FrmGuiderTest, InputPageChecks) {
     EXPECT_EQ(child<QLabel>("LblFileSize")->text(), QStringLiteral("当前文件大小为500KB"));
 }
 
+// A text that is UTF-8 but for a few bytes is read with them mended, and the learner is told.
+TEST_F(FrmGuiderTest, AFewBytesThatAreNotUtf8AreMendedAndToldOf) {
+    write("mixed.txt", "Caf\xC3\xA9 r\xC3\xA9sum\xC3\xA9 na\xC3\xAFve fa\xC3\xA7" "ade. I don\x92t know.");
+    next();
+    next();
+    messages_.clear();
+    typeFileName(path(QStringLiteral("mixed.txt")));
+    EXPECT_EQ(child<QTextEdit>("RtxtWord")->toPlainText(), QStringLiteral("Café résumé naïve façade. I don't know."));
+    ASSERT_EQ(messages_.texts().size(), 1);
+    EXPECT_TRUE(messages_.texts()[0].contains(QStringLiteral("有 1 个字节不是 UTF-8"))) << messages_.texts()[0].toStdString();
+    EXPECT_EQ(messages_.messages()[0].icon, common::MsgIcon::Information);
+}
+
 TEST_F(FrmGuiderTest, DocumentNameFollowsTheExportName) {
     const struct { const char* xml; const char* qdw; } cases[] = {
         {"b.Xml", "b.QDW"},

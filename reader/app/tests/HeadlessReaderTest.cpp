@@ -167,6 +167,18 @@ TEST_F(HeadlessFixture, BadArgumentsAndFilesAreRefusedBeforeAnyWork) {
     EXPECT_TRUE(readAll("s.QDW").startsWith(".QDW"));
 }
 
+// A text that is UTF-8 but for a few bytes is read, and stderr says how many were mended.
+TEST_F(HeadlessFixture, NewWarnsOfBytesThatWereNotUtf8) {
+    write("mixed.txt", "The caf\xC3\xA9 cat saw a r\xC3\xA9sum\xC3\xA9, na\xC3\xAFve fa\xC3\xA7" "ade. I don\x92t know.");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"new", path("mixed.txt"), path("m.QDW")}), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("mixed.txt is UTF-8 but for 1 byte(s), read as Windows-1252"), std::string::npos) << said;
+    clsDocument doc;
+    ASSERT_TRUE(doc.LoadFileFromQDW(path("m.QDW")));
+    EXPECT_NE(doc.wordOf(QStringLiteral("know")), nullptr);
+}
+
 TEST_F(HeadlessFixture, ReplacesItsOwnFilesAndOthersOnlyWhenForced) {
     ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml")}), 0);
     ASSERT_EQ(run({"new", path("story.txt"), path("s.QDW"), "--xml", path("s.xml"), "--manual"}), 0);

@@ -369,6 +369,23 @@ TEST_F(MainWindow, SettingsAndRecentDocumentsPersist) {
     EXPECT_EQ(again.pager()->CurStateNumber(), 1);
 }
 
+// The panes take the font sizes of the settings, those below 10 points included (the defaults
+// are 8 for the English pane and 9 for the Chinese one).
+TEST_F(MainWindow, PanesTakeTheirFontSizes) {
+    EXPECT_EQ(window_->englishPane()->font().pointSize(), 8);
+    EXPECT_EQ(window_->chinesePane()->font().pointSize(), 9);
+    ASSERT_TRUE(window_->close());
+    reader_.reset();
+    QFile file(path(QStringLiteral("tarnlow.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Fonts]\nEnglishSize=7\nChineseSize=12\n");
+    file.close();
+    reader_ = startReader();
+    ASSERT_NE(reader_->window(), nullptr);
+    EXPECT_EQ(reader_->window()->englishPane()->font().pointSize(), 7);
+    EXPECT_EQ(reader_->window()->chinesePane()->font().pointSize(), 12);
+}
+
 // A settings file that is garbage, or holds values out of range, gives the defaults.
 TEST_F(MainWindow, ABrokenSettingsFileGivesTheDefaults) {
     reader_.reset();

@@ -255,6 +255,18 @@ TEST_F(SourceTextTest, HostileDocumentsAreRefusedSayingWhy) {
     }
 }
 
+// UTF-8 with one Windows-1252 byte: read as UTF-8 with that byte mended, and the learner told.
+TEST_F(SourceTextTest, UtfEightWithAForeignByteIsMendedWithAWarning) {
+    const QString file = qEnvironmentVariable("SHARED_DATA") + QStringLiteral("/hostile/import/utf8-plus-cp1252.txt");
+    if (!QFileInfo(file).isFile()) GTEST_SKIP() << "shared data missing: " << file.toStdString();
+    const auto r = source_.load(file);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.content.startsWith(QStringLiteral("Café résumé naïve façade déjà vu."))) << r.content.toStdString();
+    EXPECT_TRUE(r.content.endsWith(QStringLiteral("I don't know.\r\n"))) << r.content.toStdString();
+    EXPECT_EQ(r.warning, QStringLiteral("此文件是 UTF-8 文本，但有 1 个字节不是 UTF-8，已按 Windows-1252 读入，请检查这些字符。"));
+    EXPECT_TRUE(source_.load(write(QStringLiteral("plain.txt"), "Caf\xC3\xA9")).warning.isEmpty());
+}
+
 TEST_F(SourceTextTest, ConvertersThatCrashOrRunOutOfMemory) {
     const QString rtf = write(QStringLiteral("a.rtf"), "{\\rtf1 hi}");
     const struct { const char* name; QByteArray script; const char* says; } cases[] = {

@@ -32,6 +32,27 @@ TEST(TextInput, EncodingsAndLineEnds) {
         EXPECT_FALSE(textinput::decode(bytes)) << bytes.toHex().toStdString();
 }
 
+// UTF-8 with a few bytes that are not: read as UTF-8, those bytes as Windows-1252, and counted.
+// Without good UTF-8 around them such bytes are still refused (see above).
+TEST(TextInput, UtfEightWithAFewForeignBytesIsMended) {
+    const QByteArray french = QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. ").toUtf8();
+    const struct { const char* name; QByteArray bytes; QString text; qsizetype mended; } cases[] = {
+        {"a Windows-1252 apostrophe", french + "I don\x92t know.\n", QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. I don't know.\r\n"), 1},
+        {"Latin-1 letters", french + "\xE9t\xE9", QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. été"), 2},
+        {"a byte Windows-1252 leaves unassigned", french + "\x81", QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. \uFFFD"), 1},
+        {"cut at the end", french + "\xE4\xB8", QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. \u00E4\u00B8"), 2},
+        {"plain utf-8", french, QStringLiteral("Café résumé naïve façade déjà vu, crème brûlée. "), 0},
+        {"gb18030", common::toCodePage(QStringLiteral("中文课本，英文单词。")), QStringLiteral("中文课本，英文单词。"), 0},
+    };
+    for (const auto& c : cases) {
+        qsizetype mended = -1;
+        EXPECT_EQ(textinput::decode(c.bytes, &mended).value_or(QStringLiteral("<refused>")), c.text) << c.name;
+        EXPECT_EQ(mended, c.mended) << c.name;
+    }
+    // Too many foreign bytes for the good ones: not taken for UTF-8.
+    EXPECT_FALSE(textinput::decode("Caf\xC3\xA9 \x92\x92\xFF"));
+}
+
 TEST(TextInput, BinaryIsNotText) {
     const struct { const char* name; QByteArray bytes; bool binary; } cases[] = {
         {"nul", QByteArray("text\0more", 9), true},

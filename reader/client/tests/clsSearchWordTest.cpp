@@ -69,6 +69,44 @@ TEST_F(SearchWord, AServerThatCannotStartEndsTheProgramWithItsMessage) {
     EXPECT_EQ(messages.texts().last(), QStringLiteral("RIZEVIDIVAZOZIDIZO Server Error.Please Restart."));
 }
 
+// A server that answers but hands back no library: the program ends with the message that asks
+// for a restart, not the one of a failed call.
+class ServerWithoutLibrary : public ServerObject {
+public:
+    ServerWithoutLibrary(std::unique_ptr<ServerObject> real, bool english) : real_(std::move(real)), english_(english) {}
+    std::shared_ptr<LibraryObject> getEnglishLib() override { return english_ ? nullptr : real_->getEnglishLib(); }
+    std::shared_ptr<LibraryObject> getChineseLib() override { return english_ ? real_->getChineseLib() : nullptr; }
+    std::shared_ptr<LibraryObject> CreateNewLib() override { return real_->CreateNewLib(); }
+    void StartServer() override {}
+    void ShowServer() override {}
+    void CloseServer() override {}
+    void HideServer() override {}
+    void ChangShowHide() override {}
+    void AddFirstECMap(qint32 e, qint32 c, QString& error) override { real_->AddFirstECMap(e, c, error); }
+    MapReader& mapData() override { return real_->mapData(); }
+
+private:
+    std::unique_ptr<ServerObject> real_;
+    bool english_;
+};
+
+TEST_F(SearchWord, AMissingLibraryEndsTheProgramAskingForARestart) {
+    buildWord(kClientRows);
+    for (const bool english : {true, false}) {
+        common::RecordingPresenter messages;
+        terminated = -1;
+        auto h = hooks();
+        h.createServer = [&](QString&) -> std::unique_ptr<ServerObject> {
+            return std::make_unique<ServerWithoutLibrary>(InProcessServer::start(dir_.path()), english);
+        };
+        clsSearchWord search(h);
+        search.Start();
+        EXPECT_EQ(terminated, 1) << english;
+        EXPECT_EQ(messages.texts(), QStringList{"RIZEVIDIVAZOZIDIZO Server Error.Please Restart."}) << english;
+        EXPECT_EQ(search.dictionary().DictServer, nullptr) << english;
+    }
+}
+
 TEST_F(SearchWord, SearchesGiveCollections) {
     buildWord(kClientRows);
     clsSearchWord search(hooks());

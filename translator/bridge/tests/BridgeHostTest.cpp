@@ -5,6 +5,7 @@
 #include "TrainerFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,6 +198,44 @@ TEST(BridgeHost, SearchesOnlyItsOwnWordLists) {
         EXPECT_TRUE(reply.value("found").toString().isEmpty());
         const QJsonObject view = ask(host, {{"cmd", "wordlist"}, {"xmlPath", path}});
         EXPECT_FALSE(view.value("ok").toBool()) << path.toStdString();
+    }
+}
+
+// A search expression from a page runs on the host's own list with bounded size and work: the
+// host answers at once, says why nothing was found, and still finds words.
+TEST(BridgeHost, SearchesAreBoundedInSizeAndWork) {
+    TrainerFixture fixture(sampleWords());
+    QByteArray words = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Pagecraft>";
+    for (int i = 0; words.size() < 175'000; ++i) {
+        QString word = QStringLiteral("w") + QString::number(i);  // w, then the digits as letters a-j
+        for (qsizetype k = 1; k < word.size(); ++k) word[k] = QChar(u'a' + (word[k].unicode() - u'0'));
+        words += QStringLiteral("<Word eng=\"%1\">%1<eng>%1</eng><chinese>n. 词</chinese></Word>").arg(word).toUtf8();
+    }
+    words += "</Pagecraft>";
+    ASSERT_TRUE(QDir().mkpath(fixture.root() + "temp"));
+    const QString list = fixture.root() + "temp/temp20991231235959.xml";
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(words);
+    file.close();
+
+    BridgeHost host;
+    const struct {
+        QString word, error, found;
+    } cases[] = {
+        {"//*[count(//*[count(//*) > 0]) > 0]", QStringLiteral("查询条件太复杂,已停止查询."), ""},
+        {"//Word[@eng=\"" + QString(100'000, u'a') + "\"]", QStringLiteral("查询条件太长(超过1024个字符),没有查询."), ""},
+        {"WBCDE", "", "<eng>wbcde</eng>"},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        const QJsonObject reply = ask(host, {{"cmd", "search"}, {"word", c.word}, {"xmlPath", list}});
+        EXPECT_LT(clock.elapsed(), 5'000) << c.word.left(40).toStdString();  // unbounded: minutes
+        EXPECT_EQ(reply.value("error").toString(), c.error);
+        EXPECT_EQ(reply.value("ok").toBool(), c.error.isEmpty());
+        EXPECT_TRUE(reply.value("found").toString().contains(c.found));
+        EXPECT_EQ(c.found.isEmpty(), reply.value("found").toString().isEmpty());
     }
 }
 

@@ -4,7 +4,7 @@
 #include "ServerTestKit.h"
 #include "common/MessageBox.h"
 #include "common/bus/PrivateBus.h"
-#include "dictserver/service/ServerState.h"
+#include "dictserver/engine/ServerState.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>

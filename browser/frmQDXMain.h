@@ -91,6 +91,7 @@ protected:
 
 private:
     void buildToolBars();
+    void setMatchCode(int code);  // presses its match button
     void buildPanes();
     void status(const QString& text);
     // False, with the reason in the status bar, when speech is not ready.

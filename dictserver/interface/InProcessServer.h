@@ -2,7 +2,7 @@
 // The dictionary server's objects in this process: the same engine, no bus. For tests of the
 // clients and for batch tools that run where there is no session bus.
 #include "dictserver/interface/ServerObject.h"
-#include "dictserver/service/ServerState.h"
+#include "dictserver/engine/ServerState.h"
 
 class InProcessServer : public ServerObject {
 public:

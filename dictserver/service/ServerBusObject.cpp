@@ -5,9 +5,9 @@
 #include "LibraryBusObject.h"
 #include "PeerServer.h"
 #include "QueryWorker.h"
-#include "ServerState.h"
 #include "StatusWindowLink.h"
 #include "clsServer_adaptor.h"
+#include "dictserver/engine/ServerState.h"
 #include "dictserver/interface/BusServer.h"
 
 

@@ -1,6 +1,6 @@
 #include "StatusWindowLink.h"
 
-#include "ServerState.h"
+#include "dictserver/engine/ServerState.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

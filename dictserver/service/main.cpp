@@ -7,7 +7,7 @@
 #include "PeerServer.h"
 #include "QueryWorker.h"
 #include "ServerBusObject.h"
-#include "ServerState.h"
+#include "dictserver/engine/ServerState.h"
 #include "StandInPerson.h"
 #include "StatusWindowLink.h"
 #include "common/BusyTick.h"

@@ -2,6 +2,7 @@
 
 #include "dictserver/interface/BusServer.h"
 #include "dictserver/interface/InProcessServer.h"
+#include "reader/app/ReaderProduct.h"
 #include "reader/app/frmLearnEnglish.h"
 #include "shared/controls/clsSpeaker.h"
 #include "shared/controls/frmSplash.h"
@@ -95,7 +96,7 @@ void WindowedReader::terminate(int code) {
 }
 
 bool WindowedReader::Main() {
-    splash_ = std::make_unique<frmSplash>(frmSplash::Program::Reader, pool_, QStringLiteral("Brindlemark"),
+    splash_ = std::make_unique<frmSplash>(frmSplash::Program::Reader, pool_, readerProduct(),
                                           QStringLiteral("Version %1").arg(QStringLiteral(TARNLOW_VERSION)));
     splash_->hide();
     // The splash closes before the main window shows: that must not end the program.

@@ -4,8 +4,8 @@
 #include "ServerTestKit.h"
 #include "common/MessageBox.h"
 #include "common/bus/PrivateBus.h"
+#include "dictserver/engine/ServerState.h"
 #include "dictserver/engine/clsEC_Map.h"
-#include "dictserver/service/ServerState.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>

@@ -56,7 +56,7 @@ struct Value {
 enum Op : uint8_t {
     kEndOp = 0x00, kNextFrame = 0x04, kPrevFrame = 0x05, kPlay = 0x06, kStop = 0x07, kAdd = 0x0a, kSubtract = 0x0b,
     kMultiply = 0x0c, kDivide = 0x0d, kEquals = 0x0e, kLess = 0x0f, kAnd = 0x10, kOr = 0x11, kNot = 0x12,
-    kPop = 0x17, kGetVariable = 0x1c, kSetVariable = 0x1d, kDefineLocal = 0x3c, kAdd2 = 0x47, kLess2 = 0x48,
+    kPop = 0x17, kTrace = 0x26, kGetVariable = 0x1c, kSetVariable = 0x1d, kDefineLocal = 0x3c, kAdd2 = 0x47, kLess2 = 0x48,
     kEquals2 = 0x49, kPushDuplicate = 0x4c, kStackSwap = 0x4d, kGotoFrame = 0x81, kConstantPool = 0x88,
     kGoToLabel = 0x8c, kSetTarget = 0x8b, kSetTarget2 = 0x20, kDefineFunction2 = 0x8e, kWith = 0x94, kPush = 0x96, kJump = 0x99, kDefineFunction = 0x9b,
     kIf = 0x9d, kGotoFrame2 = 0x9f,
@@ -166,6 +166,7 @@ int Avm1::run(const QByteArray& code, Avm1Target& self, int version) {
                 }
                 break;
             case kPop: pop(); break;
+            case kTrace: current->trace(pop().toString()); break;
             case kJump: r.seek(r.pos() + a.s16()); break;
             case kIf: {
                 const int16_t offset = a.s16();

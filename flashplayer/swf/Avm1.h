@@ -22,6 +22,8 @@ public:
     virtual QHash<QString, QString>& variables() = 0;
     // Another timeline by path ("/a/b", "_root.a", "_parent", "a"), or null when there is none.
     virtual std::unique_ptr<Avm1Target> resolve(const QString& path) = 0;
+    // One line of trace() output.
+    virtual void trace(const QString& line) = 0;
 };
 
 class Avm1 {

@@ -64,6 +64,9 @@ public:
         }
         return std::make_unique<Target>(timeline_, at);
     }
+    void trace(const QString& line) override {
+        if (timeline_.traceSink_) timeline_.traceSink_(line);
+    }
 
 private:
     Timeline& timeline_;

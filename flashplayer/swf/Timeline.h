@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -95,6 +96,8 @@ public:
     void advance();
 
     std::vector<SoundEvent> takeSoundEvents();
+    // Where trace() lines go; nowhere until set.
+    void setTraceSink(std::function<void(const QString&)> sink) { traceSink_ = std::move(sink); }
 
 private:
     class Target;
@@ -119,6 +122,7 @@ private:
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
     std::set<uint16_t> initialised_;  // sprites whose set-up actions ran
+    std::function<void(const QString&)> traceSink_;
     int actionRuns_ = 0;
     int instructions_ = 0;
 };

@@ -15,6 +15,11 @@
 
 namespace swf {
 
+namespace avm1 {
+class Machine;
+class Object;
+}
+
 struct Clip;
 
 struct DisplayObject {
@@ -61,7 +66,7 @@ struct Clip {
     int nesting = 0;
     std::weak_ptr<Clip> parent;  // owns this clip through its display list
     std::map<uint16_t, DisplayObject> displayList;
-    QHash<QString, QString> variables;
+    std::shared_ptr<avm1::Object> object;  // what scripts see; made when a script first needs it
     int frameCount() const { return frames ? int(frames->frames.size()) : 0; }
 
 private:
@@ -73,13 +78,16 @@ public:
     static constexpr int kMaxNesting = 32;
     static constexpr int kMaxClips = 4000;             // sprite instances alive at once
     static constexpr int kMaxInstructionsPerTick = 200000;
+    static constexpr int kScriptDepthBase = 16384;  // depth 0 of scripts; the timeline's own lie below
 
-    explicit Timeline(std::shared_ptr<const Movie> movie);
+    // `trace` takes the lines scripts trace, from the first frame on.
+    explicit Timeline(std::shared_ptr<const Movie> movie, std::function<void(const QString&)> trace = {});
     ~Timeline();
 
     const Movie& movie() const { return *movie_; }
     std::shared_ptr<const Movie> moviePtr() const { return movie_; }
     const Clip& root() const { return *root_; }
+    avm1::Machine& machine() { return *machine_; }
 
     int frameCount() const { return root_->frameCount(); }
     int currentFrame() const { return root_->current; }
@@ -96,8 +104,6 @@ public:
     void advance();
 
     std::vector<SoundEvent> takeSoundEvents();
-    // Where trace() lines go; nowhere until set.
-    void setTraceSink(std::function<void(const QString&)> sink) { traceSink_ = std::move(sink); }
 
 private:
     class Target;
@@ -106,6 +112,9 @@ private:
     void place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
     void advanceClip(const std::shared_ptr<Clip>& clip);
     void advanceChildren(Clip& clip);
+    void queueEnterFrame(const std::shared_ptr<Clip>& clip);
+    // A sprite's new instance under `parent`, on its first frame; null past the caps.
+    std::shared_ptr<Clip> instantiate(const std::shared_ptr<Clip>& parent, const FrameList* frames);
     void runQueuedActions();
     const FrameList* framesOf(const DefineSprite& sprite);
 
@@ -114,15 +123,17 @@ private:
     std::map<uint16_t, FrameList> spriteFrames_;
     int liveClips_ = 0;  // before root_: the clips count themselves out when they go
     std::shared_ptr<Clip> root_ = std::make_shared<Clip>(&liveClips_);
+    std::unique_ptr<avm1::Machine> machine_;
+    FrameList emptyFrames_;  // the one empty frame of clips that scripts make
     bool loop_ = true;
     struct QueuedAction {
         std::weak_ptr<Clip> clip;
-        const QByteArray* code;
+        const QByteArray* code;  // null: call the clip's `handler`
+        QString handler;
     };
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
     std::set<uint16_t> initialised_;  // sprites whose set-up actions ran
-    std::function<void(const QString&)> traceSink_;
     int actionRuns_ = 0;
     int instructions_ = 0;
 };

@@ -79,10 +79,10 @@ CorpusCase::Outcome CorpusCase::run() const {
     expected.remove(u'\r');
     o.traceChecked = !expected.isEmpty();
     o.pictures = int(pictures.size());
-    auto play = MoviePlay::open(dir.filePath(QStringLiteral("test.swf")), &o.error);
+    auto play = MoviePlay::open(dir.filePath(QStringLiteral("test.swf")), &o.error,
+                                [&o](const QString& line) { o.traced << line; });
     if (!play) return o;
     o.opened = true;
-    play->timeline().setTraceSink([&o](const QString& line) { o.traced << line; });
     auto check = [&](const Picture& p) {
         const QImage want(expectedPicture(dir, p.name));
         if (want.isNull()) return;

@@ -6,16 +6,18 @@
 
 namespace swf {
 
-std::unique_ptr<MoviePlay> MoviePlay::open(const QString& path, QString* error) {
+std::unique_ptr<MoviePlay> MoviePlay::open(const QString& path, QString* error,
+                                           std::function<void(const QString&)> trace) {
     const ParseResult r = SwfParser::parseFile(path);
     if (!r.movie) {
         if (error) *error = r.error;
         return nullptr;
     }
-    return std::unique_ptr<MoviePlay>(new MoviePlay(r.movie));
+    return std::unique_ptr<MoviePlay>(new MoviePlay(r.movie, std::move(trace)));
 }
 
-MoviePlay::MoviePlay(std::shared_ptr<const Movie> movie) : movie_(movie), timeline_(std::move(movie)) {}
+MoviePlay::MoviePlay(std::shared_ptr<const Movie> movie, std::function<void(const QString&)> trace)
+    : movie_(movie), timeline_(std::move(movie), std::move(trace)) {}
 
 bool MoviePlay::validPictureSize(const QSize& size) {
     return !size.isEmpty() && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide;

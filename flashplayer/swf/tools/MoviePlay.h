@@ -15,8 +15,9 @@ class MoviePlay {
 public:
     static constexpr int kMaxFrames = 100000;
     static constexpr int kMaxPictureSide = 8192;
-    // Null with `error` set when the movie cannot be read.
-    static std::unique_ptr<MoviePlay> open(const QString& path, QString* error);
+    // Null with `error` set when the movie cannot be read. `trace` takes what the movie traces.
+    static std::unique_ptr<MoviePlay> open(const QString& path, QString* error,
+                                           std::function<void(const QString&)> trace = {});
     static bool validPictureSize(const QSize& size);
 
     Timeline& timeline() { return timeline_; }
@@ -27,7 +28,7 @@ public:
     QImage picture(const QSize& size = {});
 
 private:
-    explicit MoviePlay(std::shared_ptr<const Movie> movie);
+    MoviePlay(std::shared_ptr<const Movie> movie, std::function<void(const QString&)> trace);
     std::shared_ptr<const Movie> movie_;
     Timeline timeline_;
     std::unique_ptr<Renderer> renderer_;

@@ -45,16 +45,17 @@ int main(int argc, char** argv) {
     }
     const QString path = cli.positionalArguments().first();
     QString error;
-    auto play = swf::MoviePlay::open(path, &error);
+    std::function<void(const QString&)> printTrace;
+    if (cli.isSet(trace)) {
+        printTrace = [&out](const QString& line) {
+            out << line << '\n';
+            out.flush();
+        };
+    }
+    auto play = swf::MoviePlay::open(path, &error, printTrace);
     if (!play) {
         err << path << ": " << error << "\n";
         return 1;
-    }
-    if (cli.isSet(trace)) {
-        play->timeline().setTraceSink([&out](const QString& line) {
-            out << line << '\n';
-            out.flush();
-        });
     }
     play->playTo(frameCount);
     if (cli.isSet(png)) {

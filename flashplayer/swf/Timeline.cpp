@@ -64,26 +64,25 @@ const FrameList* Timeline::framesOf(const DefineSprite& sprite) {
     return &it->second;
 }
 
-void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p) {
+std::shared_ptr<Clip> Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p) {
     Clip& clip = *clipPtr;
     auto existing = clip.displayList.find(p.depth);
-    if (p.isMove && existing == clip.displayList.end() && !p.characterId) return;
+    if (p.isMove && existing == clip.displayList.end() && !p.characterId) return nullptr;
     const bool replace = p.characterId && (!p.isMove || existing == clip.displayList.end() ||
                                            existing->second.characterId != *p.characterId);
     DisplayObject& obj = clip.displayList[p.depth];
     if (!p.isMove) obj = DisplayObject{};
+    std::shared_ptr<Clip> made;
     if (replace) {
+        // Every new instance has a name, its own or the next default one.
+        obj.name = QStringLiteral("instance%1").arg(++instances_);
         obj.characterId = *p.characterId;
         obj.character = movie_->character(obj.characterId);
         obj.clip.reset();
         if (obj.character) {
             if (const auto* sprite = std::get_if<std::shared_ptr<const DefineSprite>>(obj.character)) {
                 obj.clip = instantiate(clipPtr, framesOf(**sprite));
-                if (obj.clip) {
-                    if (p.name) obj.name = *p.name;
-                    applyFrame(obj.clip, 0, true);
-                    obj.clip->current = 0;
-                }
+                made = obj.clip;
             }
         }
     }
@@ -93,14 +92,17 @@ void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p)
     if (p.clipDepth) obj.clipDepth = *p.clipDepth;
     if (p.name) obj.name = *p.name;
     obj.visible = p.visible;
+    return made;
 }
 
 void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool runActions) {
     Clip& clip = *clipPtr;
     if (frame < 0 || frame >= clip.frameCount()) return;
+    // Clips placed on this frame start after the frame's own actions are queued.
+    std::vector<std::shared_ptr<Clip>> placed;
     for (const Tag* t : clip.frames->frames[size_t(frame)]) {
         if (const auto* p = std::get_if<PlaceObject>(t)) {
-            place(clipPtr, *p);
+            if (auto made = place(clipPtr, *p)) placed.push_back(std::move(made));
         } else if (const auto* r = std::get_if<RemoveObject>(t)) {
             clip.displayList.erase(r->depth);
         } else if (const auto* a = std::get_if<DoAction>(t)) {
@@ -115,6 +117,10 @@ void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool 
         } else if (const auto* b = std::get_if<SoundStreamBlock>(t)) {
             if (runActions && clipPtr == root_) sounds_.push_back({SoundEvent::Kind::StreamBlock, 0, {}, {}, b->data});
         }
+    }
+    for (const auto& child : placed) {
+        applyFrame(child, 0, true);
+        child->current = 0;
     }
 }
 

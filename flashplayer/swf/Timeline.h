@@ -109,7 +109,8 @@ private:
     class Target;
     void seek(const std::shared_ptr<Clip>& clip, int frame);
     void applyFrame(const std::shared_ptr<Clip>& clip, int frame, bool runActions);
-    void place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
+    // The sprite instance it makes, if any, not yet on its first frame.
+    std::shared_ptr<Clip> place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
     void advanceClip(const std::shared_ptr<Clip>& clip);
     void advanceChildren(Clip& clip);
     void queueEnterFrame(const std::shared_ptr<Clip>& clip);
@@ -134,6 +135,7 @@ private:
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
     std::set<uint16_t> initialised_;  // sprites whose set-up actions ran
+    int instances_ = 0;
     int actionRuns_ = 0;
     int instructions_ = 0;
 };

@@ -354,7 +354,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             case kBitXor: r = x ^ b; break;
             case kBitLShift: r = int32_t(uint32_t(x) << (b & 31)); break;
             case kBitRShift: r = x >> (b & 31); break;
-            default: r = uint32_t(x) >> (b & 31); break;
+            default: r = v >= 8 ? double(int32_t(uint32_t(x) >> (b & 31))) : double(uint32_t(x) >> (b & 31)); break;
             }
             f.push(Value(r));
             break;
@@ -526,7 +526,7 @@ void Machine::execute(Frame& f, qsizetype end) {
                 const Value x = f.pop();
                 pairs.emplace_back(toString(f.pop()), x);
             }
-            for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) o->put(it->first, it->second);
+            for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) set(Value(o), it->first, it->second);
             f.push(Value(o));
             break;
         }

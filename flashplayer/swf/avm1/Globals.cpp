@@ -18,8 +18,14 @@ ObjectPtr defineClass(Machine& m, const QString& name, const ObjectPtr& prototyp
 namespace {
 
 Value parseIntValue(Machine& m, const std::vector<Value>& args) {
+    if (args.empty()) return {};
     QString s = m.toString(arg(args, 0)).trimmed();
-    int radix = args.size() > 1 ? toInt32(m.toNumber(args[1])) : 0;
+    int radix = 0;
+    if (args.size() > 1) {
+        const double r = m.toNumber(args[1]);
+        if (std::isnan(r) || r < 2 || r > 36) return Value(kNaNValue());
+        radix = int(r);
+    }
     bool negative = false;
     if (s.startsWith(u'-') || s.startsWith(u'+')) {
         negative = s.startsWith(u'-');
@@ -83,7 +89,7 @@ void installGlobals(Machine& m) {
         return self;
     });
     m.method(m.objectProto, QStringLiteral("hasOwnProperty"), [](Machine& m, const Value& self, std::vector<Value>& args) {
-        return Value(self.isObject() && self.object->own(m.toString(arg(args, 0))) != nullptr);
+        return Value(!args.empty() && self.isObject() && self.object->own(m.toString(args[0])) != nullptr);
     });
     m.method(m.objectProto, QStringLiteral("isPropertyEnumerable"), [](Machine& m, const Value& self, std::vector<Value>& args) {
         const Property* p = self.isObject() ? self.object->own(m.toString(arg(args, 0))) : nullptr;
@@ -142,6 +148,7 @@ void installGlobals(Machine& m) {
         return parseIntValue(m, args);
     });
     m.method(g, QStringLiteral("parseFloat"), [](Machine& m, const Value&, std::vector<Value>& args) {
+        if (args.empty()) return Value();
         const QByteArray s = m.toString(arg(args, 0)).trimmed().toLatin1();
         char* end = nullptr;
         const double d = std::strtod(s.constData(), &end);
@@ -169,7 +176,7 @@ void installGlobals(Machine& m) {
             list = m.toString(names).split(u',');
         }
         for (const QString& n : std::as_const(list))
-            if (Property* p = obj.object->own(n)) p->flags = uint8_t(((p->flags & ~clear) | set) & 7);
+            if (Property* p = obj.object->own(n)) p->flags = uint16_t((p->flags & ~clear) | set);
         return Value();
     });
     auto addTimer = [](bool once) {

@@ -17,7 +17,7 @@ namespace swf::avm1 {
 Q_LOGGING_CATEGORY(lcAvm1, "flashplayer.swf.avm1")
 
 Machine::Machine(int version, TargetFactory targets) : version_(version), targets_(std::move(targets)) {
-    objectProto = std::make_shared<Object>(version_ < 7);
+    objectProto = std::make_shared<Object>(version_);
     objects_.push_back(objectProto);
     functionProto = newObject(objectProto);
     global = newObject(objectProto);
@@ -48,7 +48,7 @@ ObjectPtr Machine::newObject(const ObjectPtr& proto) {
         std::erase_if(objects_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
         if (objects_.size() >= size_t(kMaxObjects)) throw Halt{QStringLiteral("too many objects")};
     }
-    auto o = std::make_shared<Object>(version_ < 7);
+    auto o = std::make_shared<Object>(version_);
     o->proto = proto;
     objects_.push_back(o);
     return o;
@@ -202,7 +202,7 @@ QString Machine::typeOf(const Value& v) const {
 bool Machine::strictEquals(const Value& a, const Value& b) const {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-    case Value::Kind::Number:
+    case Value::Kind::Number: return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
     case Value::Kind::Bool: return a.number == b.number;
     case Value::Kind::String: return a.text == b.text;
     case Value::Kind::Object: return a.object == b.object;
@@ -495,7 +495,8 @@ int Machine::invoke(const Value& self, const QString& name, std::vector<Value> a
         else callMethod(self, name, std::move(args));
     } catch (const Halt& h) {
         qCWarning(lcAvm1) << "a script stopped:" << h.reason;
-    } catch (const Thrown&) {
+    } catch (const Thrown& t) {
+        trace(QStringLiteral("Warning: Uncaught exception, ") + toString(t.value));
     } catch (const ParseError& e) {
         qCDebug(lcAvm1) << "a script stopped:" << e.what();
     }
@@ -654,8 +655,9 @@ int Machine::run(const QByteArray& code, Avm1Target& target) {
         execute(f, code.size());
     } catch (const Halt& h) {
         qCWarning(lcAvm1) << "a script stopped:" << h.reason;
-    } catch (const Thrown&) {
+    } catch (const Thrown& t) {
         // An exception nobody caught ends the block.
+        trace(QStringLiteral("Warning: Uncaught exception, ") + toString(t.value));
     } catch (const ParseError& e) {
         qCDebug(lcAvm1) << "action block stopped:" << e.what();
     }

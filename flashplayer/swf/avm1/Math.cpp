@@ -37,12 +37,13 @@ void installMath(Machine& m) {
     auto extreme = [](bool max) {
         return [max](Machine& m, const Value&, std::vector<Value>& args) {
             double r = max ? -HUGE_VAL : HUGE_VAL;
+            bool nan = args.size() == 1;
             for (const Value& v : args) {
                 const double d = m.toNumber(v);
-                if (std::isnan(d)) return Value(kNaNValue());
+                nan = nan || std::isnan(d);
                 r = max ? std::max(r, d) : std::min(r, d);
             }
-            return Value(r);
+            return Value(nan ? kNaNValue() : r);
         };
     };
     m.method(math, QStringLiteral("max"), extreme(true));

@@ -4,14 +4,21 @@
 
 namespace swf::avm1 {
 
+bool Object::visible(const Property& p) const {
+    return !(((p.flags & kVersion6) && version_ < 6) || ((p.flags & kVersion7) && version_ < 7) ||
+             ((p.flags & kVersion8) && version_ < 8) || ((p.flags & kVersion9) && version_ < 9));
+}
+
 const Property* Object::own(const QString& name) const {
     const auto it = index_.constFind(key(name));
-    return it == index_.cend() ? nullptr : &props_[size_t(*it)];
+    if (it == index_.cend() || !visible(props_[size_t(*it)])) return nullptr;
+    return &props_[size_t(*it)];
 }
 
 Property* Object::own(const QString& name) {
     const auto it = index_.constFind(key(name));
-    return it == index_.cend() ? nullptr : &props_[size_t(*it)];
+    if (it == index_.cend() || !visible(props_[size_t(*it)])) return nullptr;
+    return &props_[size_t(*it)];
 }
 
 const Property* Object::find(const QString& name, const Object** holder) const {
@@ -25,8 +32,9 @@ const Property* Object::find(const QString& name, const Object** holder) const {
     return nullptr;
 }
 
-void Object::put(const QString& name, const Value& v, uint8_t flags) {
-    if (Property* p = own(name)) {
+void Object::put(const QString& name, const Value& v, uint16_t flags) {
+    if (const auto it = index_.constFind(key(name)); it != index_.cend()) {
+        Property* p = &props_[size_t(*it)];
         p->value = v;
         p->flags = flags;
         p->getter.reset();
@@ -62,7 +70,7 @@ std::vector<QString> Object::enumerable() const {
             const QString k = key(it->name);
             if (seen.contains(k)) continue;
             seen.insert(k);
-            if (!(it->flags & kDontEnum)) names.push_back(it->name);
+            if (!(it->flags & kDontEnum) && visible(*it)) names.push_back(it->name);
         }
     }
     return names;

@@ -36,18 +36,22 @@ struct ScriptFunction {
     int version = 6;
 };
 
-enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+// The high flags hide a property from movies older than a version (6, 7, 8, 9).
+enum PropertyFlag : uint16_t {
+    kDontEnum = 1, kDontDelete = 2, kReadOnly = 4, kVersion6 = 0x80, kVersion7 = 0x100, kVersion8 = 0x1000,
+    kVersion9 = 0x2000 | 0x4000
+};
 
 struct Property {
     QString name;
     Value value;
-    uint8_t flags = 0;
+    uint16_t flags = 0;
     ObjectPtr getter, setter;
 };
 
 class Object {
 public:
-    explicit Object(bool caseless) : caseless_(caseless) {}
+    explicit Object(int version) : version_(version), caseless_(version < 7) {}
 
     QString className = QStringLiteral("Object");
     ObjectPtr proto;
@@ -67,7 +71,7 @@ public:
     // Own then prototype chain; null when none has it.
     const Property* find(const QString& name, const Object** holder = nullptr) const;
     // Creates or replaces an own property (a read-only one stays unless `force`).
-    void put(const QString& name, const Value& v, uint8_t flags = 0);
+    void put(const QString& name, const Value& v, uint16_t flags = 0);
     void putHidden(const QString& name, const Value& v) { put(name, v, kDontEnum); }
     bool remove(const QString& name);
     // Enumerable names of this object and its prototypes, newest first, each once.
@@ -81,6 +85,8 @@ public:
     void clear();
 
 private:
+    bool visible(const Property& p) const;
+    int version_;
     bool caseless_;
     std::vector<Property> props_;
     QHash<QString, int> index_;

@@ -17,10 +17,25 @@ double stringToNumber(const QString& s, int version) {
     }
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
     if (!*p) return std::numeric_limits<double>::quiet_NaN();
-    if (version >= 6 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        char* end = nullptr;
-        const long long v = std::strtoll(p + 2, &end, 16);
-        return (*end || end == p + 2) ? std::numeric_limits<double>::quiet_NaN() : double(int32_t(v));
+    if (version >= 6) {
+        // Hexadecimal after 0x, octal after a leading 0 when every digit allows it.
+        const char* q = p;
+        const bool negative = *q == '-';
+        if (*q == '-' || *q == '+') ++q;
+        if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+            char* end = nullptr;
+            const long long v = std::strtoll(q + 2, &end, 16);
+            if (*end || end == q + 2) return std::numeric_limits<double>::quiet_NaN();
+            return negative ? -double(int32_t(v)) : double(int32_t(v));
+        }
+        if (q[0] == '0' && q[1]) {
+            bool octal = true;
+            for (const char* c = q + 1; *c; ++c) octal = octal && *c >= '0' && *c <= '7';
+            if (octal) {
+                const double v = double(int32_t(std::strtoll(q + 1, nullptr, 8)));
+                return negative ? -v : v;
+            }
+        }
     }
     const char* q = p;
     if (*q == '+' || *q == '-') ++q;
@@ -28,7 +43,6 @@ double stringToNumber(const QString& s, int version) {
     char* end = nullptr;
     const double d = std::strtod(p, &end);
     if (end == p) return std::numeric_limits<double>::quiet_NaN();
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
     return *end ? std::numeric_limits<double>::quiet_NaN() : d;
 }
 

@@ -3,6 +3,9 @@
 #include "CorpusCase.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -88,6 +91,35 @@ TEST_P(Corpus, printsItsTraceAndDrawsItsPictures) {
         EXPECT_TRUE(o.tracePassed) << o.traced.join(u'\n').toStdString();
     }
     EXPECT_EQ(o.picturesPassed, o.pictures);
+}
+
+// swfrun on what it cannot play: a clear message and exit 1; bad options: exit 2.
+TEST(Swfrun, refusesWhatItCannotReadWithAMessage) {
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath(QStringLiteral("damaged.swf"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("FWS\x0a\xff\xff\xff\x7f");
+    f.close();
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {{damaged, QStringLiteral("--trace")}, 1, QStringLiteral("damaged.swf: ")},
+        {{dir.filePath(QStringLiteral("missing.swf"))}, 1, QStringLiteral("missing.swf: ")},
+        {{damaged, QStringLiteral("--frames"), QStringLiteral("0")}, 2, QStringLiteral("--frames")},
+        {{damaged, QStringLiteral("--size"), QStringLiteral("10")}, 2, QStringLiteral("--size")},
+    };
+    for (const Case& c : cases) {
+        QProcess run;
+        run.start(QStringLiteral(SWFRUN), c.args);
+        ASSERT_TRUE(run.waitForFinished(20000));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.exitCode) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(c.message)) << c.message.toStdString();
+        EXPECT_TRUE(run.readAllStandardOutput().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, Corpus, ::testing::ValuesIn(kMovies), [](const auto& info) {

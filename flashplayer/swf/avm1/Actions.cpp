@@ -704,7 +704,7 @@ void Machine::execute(Frame& f, qsizetype end) {
         }
         case kWith: {
             const uint16_t size = a.u16();
-            const Value obj = f.pop();
+            const Value obj = Value(toObject(f.pop()));
             const qsizetype stop = f.r.pos() + size;
             if (!obj.isObject()) {
                 f.r.seek(std::min<qsizetype>(stop, f.r.size()));

@@ -1,8 +1,9 @@
 #include "Timeline.h"
 
 #include "Avm1.h"
+#include "TimelineTarget.h"
+#include "avm1/Machine.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,48 +31,13 @@ FrameList FrameList::build(const std::vector<Tag>& tags, int padTo) {
     return f;
 }
 
-class Timeline::Target : public Avm1Target {
-public:
-    Target(Timeline& t, std::shared_ptr<Clip> c) : timeline_(t), clipPtr_(std::move(c)), clip_(*clipPtr_) {}
-    void play() override { clip_.playing = true; }
-    void stop() override { clip_.playing = false; }
-    void gotoFrame(int frame) override { timeline_.seek(clipPtr_, frame); }
-    bool gotoLabel(const QString& label) override {
-        const auto it = clip_.frames->labels.find(label.toLower());
-        if (it == clip_.frames->labels.end()) return false;
-        timeline_.seek(clipPtr_, it->second);
-        return true;
-    }
-    int currentFrame() const override { return clip_.current; }
-    int frameCount() const override { return clip_.frameCount(); }
-    QHash<QString, QString>& variables() override { return clip_.variables; }
-    std::unique_ptr<Avm1Target> resolve(const QString& path) override {
-        std::shared_ptr<Clip> at = clipPtr_;
-        QString rest = path.trimmed();
-        if (rest.startsWith(u'/')) at = timeline_.root_;
-        for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[/.:]")), Qt::SkipEmptyParts)) {
-            if (part == QLatin1String("_root") || part == QLatin1String("_level0")) {
-                at = timeline_.root_;
-            } else if (part == QLatin1String("_parent") || part == QLatin1String("..")) {
-                at = at->parent.lock();
-            } else if (part != QLatin1String("this")) {
-                std::shared_ptr<Clip> child;
-                for (auto& [depth, obj] : at->displayList)
-                    if (obj.clip && obj.name.compare(part, Qt::CaseInsensitive) == 0) child = obj.clip;
-                at = child;
-            }
-            if (!at) return nullptr;
-        }
-        return std::make_unique<Target>(timeline_, at);
-    }
-
-private:
-    Timeline& timeline_;
-    std::shared_ptr<Clip> clipPtr_;
-    Clip& clip_;
-};
-
-Timeline::Timeline(std::shared_ptr<const Movie> movie) : movie_(std::move(movie)) {
+Timeline::Timeline(std::shared_ptr<const Movie> movie, std::function<void(const QString&)> trace)
+    : movie_(std::move(movie)) {
+    machine_ = std::make_unique<avm1::Machine>(movie_->header.version, [this](const std::shared_ptr<Clip>& clip) {
+        return std::make_unique<Target>(*this, clip);
+    });
+    machine_->setTraceSink(std::move(trace));
+    emptyFrames_.frames.emplace_back();
     rootFrames_ = FrameList::build(movie_->tags, movie_->header.frameCount);
     root_->frames = &rootFrames_;
     applyFrame(root_, 0, true);
@@ -81,35 +47,42 @@ Timeline::Timeline(std::shared_ptr<const Movie> movie) : movie_(std::move(movie)
 
 Timeline::~Timeline() = default;
 
+
+std::shared_ptr<Clip> Timeline::instantiate(const std::shared_ptr<Clip>& parent, const FrameList* frames) {
+    // A sprite that places itself, directly or not, stops growing at a fixed depth.
+    if (parent->nesting >= kMaxNesting || liveClips_ >= kMaxClips) return nullptr;
+    auto clip = std::make_shared<Clip>(&liveClips_);
+    clip->frames = frames;
+    clip->nesting = parent->nesting + 1;
+    clip->parent = parent;
+    return clip;
+}
+
 const FrameList* Timeline::framesOf(const DefineSprite& sprite) {
     auto it = spriteFrames_.find(sprite.id);
     if (it == spriteFrames_.end()) it = spriteFrames_.emplace(sprite.id, FrameList::build(sprite.tags, 0)).first;
     return &it->second;
 }
 
-void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p) {
+std::shared_ptr<Clip> Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p) {
     Clip& clip = *clipPtr;
     auto existing = clip.displayList.find(p.depth);
-    if (p.isMove && existing == clip.displayList.end() && !p.characterId) return;
+    if (p.isMove && existing == clip.displayList.end() && !p.characterId) return nullptr;
     const bool replace = p.characterId && (!p.isMove || existing == clip.displayList.end() ||
                                            existing->second.characterId != *p.characterId);
     DisplayObject& obj = clip.displayList[p.depth];
     if (!p.isMove) obj = DisplayObject{};
+    std::shared_ptr<Clip> made;
     if (replace) {
+        // Every new instance has a name, its own or the next default one.
+        obj.name = QStringLiteral("instance%1").arg(++instances_);
         obj.characterId = *p.characterId;
         obj.character = movie_->character(obj.characterId);
         obj.clip.reset();
         if (obj.character) {
             if (const auto* sprite = std::get_if<std::shared_ptr<const DefineSprite>>(obj.character)) {
-                // A sprite that places itself, directly or not, stops growing at a fixed depth.
-                if (clip.nesting < kMaxNesting && liveClips_ < kMaxClips) {
-                    obj.clip = std::make_shared<Clip>(&liveClips_);
-                    obj.clip->frames = framesOf(**sprite);
-                    obj.clip->nesting = clip.nesting + 1;
-                    obj.clip->parent = clipPtr;
-                    applyFrame(obj.clip, 0, true);
-                    obj.clip->current = 0;
-                }
+                obj.clip = instantiate(clipPtr, framesOf(**sprite));
+                made = obj.clip;
             }
         }
     }
@@ -121,21 +94,24 @@ void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p)
     if (p.blendMode) obj.blendMode = *p.blendMode;
     if (p.filters) obj.filters = *p.filters;
     obj.visible = p.visible;
+    return made;
 }
 
 void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool runActions) {
     Clip& clip = *clipPtr;
     if (frame < 0 || frame >= clip.frameCount()) return;
+    // Clips placed on this frame start after the frame's own actions are queued.
+    std::vector<std::shared_ptr<Clip>> placed;
     for (const Tag* t : clip.frames->frames[size_t(frame)]) {
         if (const auto* p = std::get_if<PlaceObject>(t)) {
-            place(clipPtr, *p);
+            if (auto made = place(clipPtr, *p)) placed.push_back(std::move(made));
         } else if (const auto* r = std::get_if<RemoveObject>(t)) {
             clip.displayList.erase(r->depth);
         } else if (const auto* a = std::get_if<DoAction>(t)) {
             if (!runActions) continue;
-            if (!a->initSpriteId) actions_.push_back({clipPtr, &a->actions});
+            if (!a->initSpriteId) actions_.push_back({clipPtr, &a->actions, {}});
             // A sprite's set-up actions run once, on the main timeline, before the frame's own.
-            else if (initialised_.insert(*a->initSpriteId).second) actions_.insert(actions_.begin(), {root_, &a->actions});
+            else if (initialised_.insert(*a->initSpriteId).second) actions_.insert(actions_.begin(), {root_, &a->actions, {}});
         } else if (const auto* s = std::get_if<StartSound>(t)) {
             if (runActions) sounds_.push_back({SoundEvent::Kind::Start, s->soundId, s->info, {}, {}});
         } else if (const auto* h = std::get_if<SoundStreamHead>(t)) {
@@ -144,6 +120,10 @@ void Timeline::applyFrame(const std::shared_ptr<Clip>& clipPtr, int frame, bool 
             if (runActions && clipPtr == root_) sounds_.push_back({SoundEvent::Kind::StreamBlock, 0, {}, {}, b->data});
         }
     }
+    for (const auto& child : placed) {
+        applyFrame(child, 0, true);
+        child->current = 0;
+    }
 }
 
 void Timeline::seek(const std::shared_ptr<Clip>& clipPtr, int frame) {
@@ -151,8 +131,8 @@ void Timeline::seek(const std::shared_ptr<Clip>& clipPtr, int frame) {
     frame = std::clamp(frame, 0, clip.frameCount() - 1);
     if (frame == clip.current) return;
     if (frame < clip.current) {
-        // Going back rebuilds the display list from the first frame.
-        clip.displayList.clear();
+        // Going back rebuilds the display list from the first frame; what scripts made stays.
+        std::erase_if(clip.displayList, [](const auto& entry) { return entry.first < kScriptDepthBase; });
         clip.current = -1;
     }
     for (int f = clip.current + 1; f <= frame; ++f) applyFrame(clipPtr, f, f == frame);
@@ -195,12 +175,22 @@ void Timeline::advanceChildren(Clip& clip) {
     }
 }
 
+void Timeline::queueEnterFrame(const std::shared_ptr<Clip>& clip) {
+    for (auto& [depth, obj] : clip->displayList)
+        if (obj.clip) queueEnterFrame(obj.clip);
+    if (clip->object && machine_->has(clip->object, QStringLiteral("onEnterFrame")))
+        actions_.push_back({clip, nullptr, QStringLiteral("onEnterFrame")});
+}
+
 void Timeline::advance() {
     actionRuns_ = 0;
     instructions_ = 0;
+    queueEnterFrame(root_);
     advanceChildren(*root_);
     advanceClip(root_);
     runQueuedActions();
+    const double fps = movie_->header.framesPerSecond();
+    machine_->tick(fps > 0 ? 1000.0 / fps : 1000.0 / 12);
 }
 
 void Timeline::runQueuedActions() {
@@ -211,6 +201,10 @@ void Timeline::runQueuedActions() {
         ++actionRuns_;
         std::shared_ptr<Clip> clip = a.clip.lock();
         if (!clip) continue;
+        if (!a.code) {
+            instructions_ += machine_->invoke(avm1::Value(machine_->clipObject(clip)), a.handler);
+            continue;
+        }
         Target target(*this, std::move(clip));
         instructions_ += Avm1::run(*a.code, target, movie_->header.version);
     }

@@ -7,12 +7,18 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <vector>
 
 namespace swf {
+
+namespace avm1 {
+class Machine;
+class Object;
+}
 
 struct Clip;
 
@@ -62,7 +68,7 @@ struct Clip {
     int nesting = 0;
     std::weak_ptr<Clip> parent;  // owns this clip through its display list
     std::map<uint16_t, DisplayObject> displayList;
-    QHash<QString, QString> variables;
+    std::shared_ptr<avm1::Object> object;  // what scripts see; made when a script first needs it
     int frameCount() const { return frames ? int(frames->frames.size()) : 0; }
 
 private:
@@ -74,13 +80,16 @@ public:
     static constexpr int kMaxNesting = 32;
     static constexpr int kMaxClips = 4000;             // sprite instances alive at once
     static constexpr int kMaxInstructionsPerTick = 200000;
+    static constexpr int kScriptDepthBase = 16384;  // depth 0 of scripts; the timeline's own lie below
 
-    explicit Timeline(std::shared_ptr<const Movie> movie);
+    // `trace` takes the lines scripts trace, from the first frame on.
+    explicit Timeline(std::shared_ptr<const Movie> movie, std::function<void(const QString&)> trace = {});
     ~Timeline();
 
     const Movie& movie() const { return *movie_; }
     std::shared_ptr<const Movie> moviePtr() const { return movie_; }
     const Clip& root() const { return *root_; }
+    avm1::Machine& machine() { return *machine_; }
 
     int frameCount() const { return root_->frameCount(); }
     int currentFrame() const { return root_->current; }
@@ -102,9 +111,13 @@ private:
     class Target;
     void seek(const std::shared_ptr<Clip>& clip, int frame);
     void applyFrame(const std::shared_ptr<Clip>& clip, int frame, bool runActions);
-    void place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
+    // The sprite instance it makes, if any, not yet on its first frame.
+    std::shared_ptr<Clip> place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
     void advanceClip(const std::shared_ptr<Clip>& clip);
     void advanceChildren(Clip& clip);
+    void queueEnterFrame(const std::shared_ptr<Clip>& clip);
+    // A sprite's new instance under `parent`, on its first frame; null past the caps.
+    std::shared_ptr<Clip> instantiate(const std::shared_ptr<Clip>& parent, const FrameList* frames);
     void runQueuedActions();
     const FrameList* framesOf(const DefineSprite& sprite);
 
@@ -113,14 +126,18 @@ private:
     std::map<uint16_t, FrameList> spriteFrames_;
     int liveClips_ = 0;  // before root_: the clips count themselves out when they go
     std::shared_ptr<Clip> root_ = std::make_shared<Clip>(&liveClips_);
+    std::unique_ptr<avm1::Machine> machine_;
+    FrameList emptyFrames_;  // the one empty frame of clips that scripts make
     bool loop_ = true;
     struct QueuedAction {
         std::weak_ptr<Clip> clip;
-        const QByteArray* code;
+        const QByteArray* code;  // null: call the clip's `handler`
+        QString handler;
     };
     std::vector<QueuedAction> actions_;
     std::vector<SoundEvent> sounds_;
     std::set<uint16_t> initialised_;  // sprites whose set-up actions ran
+    int instances_ = 0;
     int actionRuns_ = 0;
     int instructions_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "SwfBuilder.h"
 #include "SwfParser.h"
 #include "Timeline.h"
+#include "avm1/Machine.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -106,7 +107,9 @@ TEST(Timeline, setUpActionsRunBeforeTheFrameActions) {
     const QByteArray tags = tag(59, init.take()) + tag(12, check) + showFrame() + showFrame() + endTag();
     swf::Timeline t(parsed(movie(tags, 2)));
     EXPECT_FALSE(t.isPlaying());
-    EXPECT_EQ(t.root().variables.value(QStringLiteral("x")), QStringLiteral("a"));
+    ASSERT_TRUE(t.root().object);
+    const swf::avm1::Value x = t.machine().get(swf::avm1::Value(t.root().object), QStringLiteral("x"));
+    EXPECT_EQ(t.machine().toString(x), QStringLiteral("a"));
 }
 
 TEST(Timeline, actionsSteerOtherTimelinesByPath) {

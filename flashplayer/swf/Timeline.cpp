@@ -217,6 +217,13 @@ void Timeline::runQueuedActions() {
     actions_.clear();
 }
 
+void Timeline::runActions(const std::shared_ptr<Clip>& clip, const std::vector<const QByteArray*>& blocks) {
+    actionRuns_ = 0;
+    instructions_ = 0;
+    for (const QByteArray* code : blocks) actions_.push_back({clip, code});
+    runQueuedActions();
+}
+
 std::vector<SoundEvent> Timeline::takeSoundEvents() {
     std::vector<SoundEvent> out;
     out.swap(sounds_);

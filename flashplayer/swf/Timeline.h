@@ -2,6 +2,7 @@
 // Plays a parsed movie: the display list of every frame, sprites with timelines of their own,
 // frame actions steering them, the loop flag. Time is whatever calls advance() once per frame,
 // so that a test steps frames exactly.
+#include "Buttons.h"
 #include "SwfTypes.h"
 
 #include <QHash>
@@ -28,6 +29,7 @@ struct DisplayObject {
     uint8_t blendMode = 0;
     std::vector<Filter> filters;
     std::shared_ptr<Clip> clip;  // sprites only
+    ButtonPhase buttonPhase = ButtonPhase::Idle;  // buttons only
 };
 
 // The frames of one timeline: its control tags split at each ShowFrame.
@@ -81,6 +83,8 @@ public:
     const Movie& movie() const { return *movie_; }
     std::shared_ptr<const Movie> moviePtr() const { return movie_; }
     const Clip& root() const { return *root_; }
+    // For the mouse and the keyboard, which change buttons' states and run their actions.
+    const std::shared_ptr<Clip>& rootClip() { return root_; }
 
     int frameCount() const { return root_->frameCount(); }
     int currentFrame() const { return root_->current; }
@@ -97,6 +101,8 @@ public:
     void advance();
 
     std::vector<SoundEvent> takeSoundEvents();
+    // Runs action blocks outside the frame loop (buttons, clip events) on `clip`, with a tick's budget.
+    void runActions(const std::shared_ptr<Clip>& clip, const std::vector<const QByteArray*>& blocks);
 
 private:
     class Target;

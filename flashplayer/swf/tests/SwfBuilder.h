@@ -306,13 +306,13 @@ inline QByteArray buttonTag(uint16_t id, const std::vector<ButtonPart>& parts,
     return tag(34, w.take(), true);
 }
 
-// DefineEditText: `text` in a system font `pixels` high, in a box of twips.
+// DefineEditText: `text` in a system font `pixels` high, wrapped in a box of twips.
 inline QByteArray editTextTag(uint16_t id, int x0, int y0, int x1, int y1, const QString& text, int pixels,
                               uint32_t rgba, const QString& variable = {}) {
     BitWriter w;
     w.u16(id);
     w.rect(x0, x1, y0, y1);
-    w.u8(0x80 | 0x08 | 0x04);  // text, read-only, colour
+    w.u8(0x80 | 0x40 | 0x20 | 0x08 | 0x04);  // text, word wrap, multiline, read-only, colour
     w.u8(0x80 | 0x10);         // font by name, not selectable
     w.string(QStringLiteral("DejaVu Sans"));
     w.u16(uint16_t(pixels * 20));

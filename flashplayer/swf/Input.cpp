@@ -1,5 +1,7 @@
 #include "Input.h"
 
+#include "ClipEvents.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,6 +53,11 @@ std::optional<Rect> boundsOf(const Character& c) {
     return std::nullopt;
 }
 
+// Buttons, and clips with on(press) and the like, which take the mouse like buttons.
+bool interactive(const DisplayObject& obj) {
+    return buttonOf(obj) || handlesAny(obj, ClipEvent::ButtonEvents | ClipEvent::KeyPress);
+}
+
 bool inside(const Rect& r, double x, double y) { return x >= r.xMin && x <= r.xMax && y >= r.yMin && y <= r.yMax; }
 
 }  // namespace
@@ -66,7 +73,8 @@ DisplayObject* Input::resolve(const Ref& r) const {
     const std::shared_ptr<Clip> owner = r.owner.lock();
     if (!owner) return nullptr;
     const auto it = owner->displayList.find(r.depth);
-    if (it == owner->displayList.end() || it->second.characterId != r.characterId || !buttonOf(it->second)) return nullptr;
+    if (it == owner->displayList.end() || it->second.characterId != r.characterId || !interactive(it->second))
+        return nullptr;
     return &it->second;
 }
 
@@ -118,7 +126,8 @@ Input::Ref Input::findButton(const std::shared_ptr<Clip>& clip, double x, double
     for (auto it = clip->displayList.rbegin(); it != clip->displayList.rend(); ++it) {
         const auto& [depth, obj] = *it;
         if (!obj.character || !obj.visible || obj.clipDepth || maskedOut(*clip, depth, x, y, nesting)) continue;
-        if (buttonOf(obj)) {
+        if (interactive(obj)) {
+            // A clip that acts as a button takes the mouse for everything inside it.
             if (covers(obj, x, y, nesting)) return {clip, depth, obj.characterId};
         } else if (obj.clip) {
             double lx = 0, ly = 0;
@@ -134,10 +143,17 @@ Input::Ref Input::buttonAt(double x, double y) const { return findButton(timelin
 bool Input::runConditions(const Ref& r, uint16_t conditions, int keyCode) {
     const DisplayObject* obj = resolve(r);
     if (!obj) return false;
-    const DefineButton& button = *buttonOf(*obj);
+    const DefineButton* button = buttonOf(*obj);
+    if (!button) {
+        // A clip's own handlers run on the clip itself.
+        const std::shared_ptr<Clip> clip = obj->clip;
+        const std::vector<const QByteArray*> blocks = clipEventActions(*obj, clipEventsOf(conditions), keyCode);
+        if (!blocks.empty()) timeline_.runActions(clip, blocks);
+        return !blocks.empty();
+    }
     std::vector<const QByteArray*> blocks;
-    for (const ButtonAction& a : button.actions) {
-        const uint16_t c = actionConditions(button, a);
+    for (const ButtonAction& a : button->actions) {
+        const uint16_t c = actionConditions(*button, a);
         if ((c & conditions & 0x1ff) || (keyCode && ButtonCondition::keyPress(c) == keyCode)) blocks.push_back(&a.actions);
     }
     // Button actions run on the timeline that holds the button.
@@ -149,7 +165,8 @@ bool Input::runConditions(const Ref& r, uint16_t conditions, int keyCode) {
 void Input::setPhase(const Ref& r, ButtonPhase to) {
     DisplayObject* obj = resolve(r);
     if (!obj) return;
-    const uint16_t conditions = transitionConditions(obj->buttonPhase, to, buttonOf(*obj)->trackAsMenu);
+    const DefineButton* button = buttonOf(*obj);
+    const uint16_t conditions = transitionConditions(obj->buttonPhase, to, button && button->trackAsMenu);
     obj->buttonPhase = to;
     runConditions(r, conditions, 0);
 }
@@ -159,7 +176,7 @@ void Input::followMouse() {
     if (down_) {
         const DisplayObject* obj = resolve(pressed_);
         if (!obj) return;
-        const bool menu = buttonOf(*obj)->trackAsMenu;
+        const bool menu = buttonOf(*obj) && buttonOf(*obj)->trackAsMenu;
         if (obj->buttonPhase == ButtonPhase::OverDown && !(hit == pressed_))
             setPhase(pressed_, menu ? ButtonPhase::Idle : ButtonPhase::OutDown);
         else if (obj->buttonPhase != ButtonPhase::OverDown && hit == pressed_)
@@ -174,15 +191,39 @@ void Input::followMouse() {
     setPhase(hit, ButtonPhase::OverUp);
 }
 
+void Input::broadcast(uint32_t event) {
+    // Every clip that listens hears it, wherever the mouse is; the list is taken first since
+    // the handlers may change it.
+    std::vector<std::pair<std::weak_ptr<Clip>, std::vector<const QByteArray*>>> listeners;
+    std::vector<std::pair<std::shared_ptr<Clip>, int>> todo{{timeline_.rootClip(), 0}};
+    while (!todo.empty()) {
+        auto [clip, nesting] = todo.back();
+        todo.pop_back();
+        for (const auto& [depth, obj] : clip->displayList) {
+            if (!obj.clip || nesting >= Timeline::kMaxNesting) continue;
+            if (std::vector<const QByteArray*> blocks = clipEventActions(obj, event); !blocks.empty())
+                listeners.emplace_back(obj.clip, std::move(blocks));
+            todo.push_back({obj.clip, nesting + 1});
+        }
+    }
+    for (const auto& [clip, blocks] : listeners)
+        if (const std::shared_ptr<Clip> alive = clip.lock()) timeline_.runActions(alive, blocks);
+}
+
 void Input::mouseMove(double x, double y) {
     const Rect& stage = timeline_.movie().header.frameSize;
-    mouseX_ = x * 20 + stage.xMin;
-    mouseY_ = y * 20 + stage.yMin;
+    const double tx = x * 20 + stage.xMin, ty = y * 20 + stage.yMin;
+    if (tx != mouseX_ || ty != mouseY_) {
+        mouseX_ = tx;
+        mouseY_ = ty;
+        broadcast(ClipEvent::MouseMove);
+    }
     followMouse();
 }
 
 void Input::mouseDown(double x, double y) {
     mouseMove(x, y);
+    broadcast(ClipEvent::MouseDown);
     down_ = true;
     focused_ = {};  // the mouse takes over from the keyboard
     pressed_ = resolve(hovered_) ? hovered_ : Ref{};
@@ -191,6 +232,7 @@ void Input::mouseDown(double x, double y) {
 
 void Input::mouseUp(double x, double y) {
     mouseMove(x, y);
+    broadcast(ClipEvent::MouseUp);
     down_ = false;
     const Ref pressed = std::exchange(pressed_, {});
     if (const DisplayObject* obj = resolve(pressed)) {
@@ -212,14 +254,15 @@ std::vector<Input::Ref> Input::buttons() const {
         todo.pop_back();
         for (const auto& [depth, obj] : clip->displayList) {
             if (!obj.visible) continue;
-            if (buttonOf(obj)) out.push_back({clip, depth, obj.characterId});
-            else if (obj.clip && nesting < Timeline::kMaxNesting) todo.push_back({obj.clip, nesting + 1});
+            if (interactive(obj)) out.push_back({clip, depth, obj.characterId});
+            if (obj.clip && !buttonOf(obj) && nesting < Timeline::kMaxNesting) todo.push_back({obj.clip, nesting + 1});
         }
     }
     return out;
 }
 
 void Input::keyDown(int keyCode, char16_t character, bool shift) {
+    broadcast(ClipEvent::KeyDown);
     // A key that some button listens for goes to those buttons only.
     if (const int code = buttonKeyCode(keyCode, character)) {
         bool claimed = false;
@@ -235,7 +278,7 @@ void Input::keyDown(int keyCode, char16_t character, bool shift) {
     }
 }
 
-void Input::keyUp(int, char16_t) {}
+void Input::keyUp(int, char16_t) { broadcast(ClipEvent::KeyUp); }
 
 std::optional<Input::Affine> Input::worldOf(const Ref& r) const {
     std::shared_ptr<Clip> clip = r.owner.lock();
@@ -257,6 +300,7 @@ std::optional<StageBox> Input::boxOf(const Ref& ref) const {
     const std::optional<Affine> world = worldOf(ref);
     if (!obj || !world) return std::nullopt;
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    if (!buttonOf(*obj)) return std::nullopt;  // clips have no bounds of their own to frame
     for (const ButtonRecord* r : buttonRecords(*buttonOf(*obj), shownState(obj->buttonPhase))) {
         const Character* c = timeline_.movie().character(r->characterId);
         const std::optional<Rect> b = c ? boundsOf(*c) : std::nullopt;

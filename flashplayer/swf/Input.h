@@ -1,8 +1,9 @@
 #pragma once
-// The mouse and the keyboard as a movie sees them. Positions are stage pixels; buttons under the
-// mouse go through their states and run the actions of the conditions each move sets off, keys
-// run key-press conditions, Tab moves the focus between buttons and Enter or Space presses the
-// focused one. Shapes are hit through `ShapeHits`, the one part that needs geometry.
+// The mouse and the keyboard as a movie sees them. Positions are stage pixels; buttons (and clips
+// with on(press) and the like) under the mouse go through their states and run the actions of the
+// conditions each move sets off, keys run key-press conditions, Tab moves the focus between
+// buttons and Enter or Space presses the focused one; clips' mouse and key handlers hear every
+// event. Shapes are hit through `ShapeHits`, the one part that needs geometry.
 #include "Timeline.h"
 
 #include <memory>
@@ -59,6 +60,7 @@ private:
     void setPhase(const Ref& r, ButtonPhase to);
     bool runConditions(const Ref& r, uint16_t conditions, int keyCode);
     void followMouse();
+    void broadcast(uint32_t clipEvent);
     std::vector<Ref> buttons() const;
     void moveFocus(bool backwards);
     std::optional<Affine> worldOf(const Ref& r) const;

@@ -1,6 +1,7 @@
 #include "Timeline.h"
 
 #include "Avm1.h"
+#include "ClipEvents.h"
 
 #include <QRegularExpression>
 
@@ -107,6 +108,8 @@ void Timeline::place(const std::shared_ptr<Clip>& clipPtr, const PlaceObject& p)
                     obj.clip->frames = framesOf(**sprite);
                     obj.clip->nesting = clip.nesting + 1;
                     obj.clip->parent = clipPtr;
+                    obj.clipActions = p.clipActions.empty() ? nullptr : &p.clipActions;
+                    queueClipEvent(obj, ClipEvent::Load);  // before the clip's own first frame
                     applyFrame(obj.clip, 0, true);
                     obj.clip->current = 0;
                 }
@@ -191,8 +194,13 @@ void Timeline::advanceChildren(Clip& clip) {
         if (!obj.clip) continue;
         const std::shared_ptr<Clip> child = obj.clip;  // stays alive while it moves on
         advanceChildren(*child);
+        queueClipEvent(obj, ClipEvent::EnterFrame);
         advanceClip(child);
     }
+}
+
+void Timeline::queueClipEvent(const DisplayObject& obj, uint32_t event) {
+    for (const QByteArray* code : clipEventActions(obj, event)) actions_.push_back({obj.clip, code});
 }
 
 void Timeline::advance() {

@@ -29,7 +29,8 @@ struct DisplayObject {
     uint8_t blendMode = 0;
     std::vector<Filter> filters;
     std::shared_ptr<Clip> clip;  // sprites only
-    ButtonPhase buttonPhase = ButtonPhase::Idle;  // buttons only
+    ButtonPhase buttonPhase = ButtonPhase::Idle;  // buttons, and clips that act as buttons
+    const std::vector<ClipAction>* clipActions = nullptr;  // sprites only; the movie owns them
 };
 
 // The frames of one timeline: its control tags split at each ShowFrame.
@@ -111,6 +112,7 @@ private:
     void place(const std::shared_ptr<Clip>& clip, const PlaceObject& p);
     void advanceClip(const std::shared_ptr<Clip>& clip);
     void advanceChildren(Clip& clip);
+    void queueClipEvent(const DisplayObject& obj, uint32_t event);
     void runQueuedActions();
     const FrameList* framesOf(const DefineSprite& sprite);
 

@@ -306,6 +306,41 @@ inline QByteArray buttonTag(uint16_t id, const std::vector<ButtonPart>& parts,
     return tag(34, w.take(), true);
 }
 
+// onClipEvent handlers: the event bits, the key of a key press (0 for none), the actions.
+struct ClipHandler {
+    uint32_t events = 0;
+    uint8_t key = 0;
+    QByteArray actions;
+};
+
+// PlaceObject2 of a new sprite at a depth, moved by (x, y) twips, with its handlers; `wideFlags`
+// for movies of version 6 and later, whose event flags take four bytes.
+inline QByteArray placeWithHandlers(uint16_t id, uint16_t depth, int x, int y, const std::vector<ClipHandler>& handlers,
+                                    bool wideFlags = true) {
+    BitWriter w;
+    auto flags = [&](uint32_t f) {
+        if (wideFlags) w.u32(f);
+        else w.u16(uint16_t(f));
+    };
+    w.u8(0x86);
+    w.u16(depth);
+    w.u16(id);
+    w.translate(x, y);
+    w.u16(0);
+    uint32_t all = 0;
+    for (const ClipHandler& h : handlers) all |= h.events;
+    flags(all);
+    for (const ClipHandler& h : handlers) {
+        flags(h.events);
+        const QByteArray code = h.actions + actionEnd();
+        w.u32(uint32_t(code.size() + (h.key ? 1 : 0)));
+        if (h.key) w.u8(h.key);
+        w.raw(code);
+    }
+    flags(0);
+    return tag(26, w.take(), true);
+}
+
 // DefineEditText: `text` in a system font `pixels` high, wrapped in a box of twips.
 inline QByteArray editTextTag(uint16_t id, int x0, int y0, int x1, int y1, const QString& text, int pixels,
                               uint32_t rgba, const QString& variable = {}) {

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace swftest;
@@ -113,4 +114,30 @@ TEST(InputScript, readsEveryRecordingOfTheSharedCorpus) {
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+// Each recorded movie with its recording, frame by frame as its test runs it: nothing breaks,
+// whatever the movie's scripts do to the buttons under the mouse.
+TEST(InputScript, everyRecordedCorpusMoviePlaysItsRecording) {
+    const QString root = QStringLiteral(SHARED_DATA_DIR "/swf/peer-suite");
+    if (!QFile::exists(root)) GTEST_SKIP() << "SKIPPED: no shared corpus at " << root.toStdString();
+    int played = 0;
+    for (QDirIterator it(root, {QStringLiteral("input.json")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString folder = QFileInfo(it.next()).path();
+        const swf::ParseResult r = swf::SwfParser::parseFile(folder + QStringLiteral("/test.swf"));
+        if (!r.movie) continue;
+        QFile toml(folder + QStringLiteral("/test.toml"));
+        ASSERT_TRUE(toml.open(QIODevice::ReadOnly));
+        const auto frames = QRegularExpression(QStringLiteral("num_(frames|ticks)\\s*=\\s*(\\d+)")).match(QString::fromUtf8(toml.readAll()));
+        QString error;
+        swf::InputScript script = swf::InputScript::load(it.filePath(), &error);
+        swf::Timeline timeline(r.movie);
+        swf::Input input(timeline, std::make_unique<swf::ShapeHitTest>());
+        for (int f = 0, n = frames.hasMatch() ? std::min(frames.captured(2).toInt(), 600) : 1; f < n; ++f) {
+            timeline.advance();
+            script.playStep(input);
+        }
+        ++played;
+    }
+    EXPECT_GT(played, 30);
 }

@@ -50,6 +50,7 @@ QString SwfPlayerWidget::movie() const {
 
 void SwfPlayerWidget::loadMovie(int layer, const QString& path) {
     layers_.erase(layer);
+    if (layer == 0) unsetCursor();  // the hand belonged to the old movie's buttons
     if (path.isEmpty()) {
         schedule();
         update();

@@ -276,6 +276,22 @@ enum class BlendMode : uint8_t {
     HardLight,
 };
 
+// The events of onClipEvent and on() handlers of movie clips, as bits of their flags.
+namespace ClipEvent {
+constexpr uint32_t Load = 1u << 0, EnterFrame = 1u << 1, Unload = 1u << 2, MouseMove = 1u << 3, MouseDown = 1u << 4,
+                   MouseUp = 1u << 5, KeyDown = 1u << 6, KeyUp = 1u << 7, Data = 1u << 8, Initialize = 1u << 9,
+                   Press = 1u << 10, Release = 1u << 11, ReleaseOutside = 1u << 12, RollOver = 1u << 13,
+                   RollOut = 1u << 14, DragOver = 1u << 15, DragOut = 1u << 16, KeyPress = 1u << 17, Construct = 1u << 18;
+constexpr uint32_t ButtonEvents = Press | Release | ReleaseOutside | RollOver | RollOut | DragOver | DragOut;
+}  // namespace ClipEvent
+
+// An onClipEvent handler: the events it answers (ClipEvent bits), the key of a key-press one.
+struct ClipAction {
+    uint32_t events = 0;
+    uint8_t keyCode = 0;
+    QByteArray actions;
+};
+
 struct PlaceObject {
     int version = 1;
     bool isMove = false;  // updates the object already at the depth
@@ -289,6 +305,7 @@ struct PlaceObject {
     bool hasClipActions = false, visible = true;
     std::optional<uint8_t> blendMode;
     std::optional<std::vector<Filter>> filters;
+    std::vector<ClipAction> clipActions;
 };
 
 struct RemoveObject {

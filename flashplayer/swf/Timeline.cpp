@@ -3,6 +3,7 @@
 #include "Avm1.h"
 #include "TimelineTarget.h"
 #include "avm1/Machine.h"
+#include "ClipEvents.h"
 
 
 #include <algorithm>
@@ -83,6 +84,10 @@ std::shared_ptr<Clip> Timeline::place(const std::shared_ptr<Clip>& clipPtr, cons
             if (const auto* sprite = std::get_if<std::shared_ptr<const DefineSprite>>(obj.character)) {
                 obj.clip = instantiate(clipPtr, framesOf(**sprite));
                 made = obj.clip;
+                if (obj.clip) {
+                    obj.clipActions = p.clipActions.empty() ? nullptr : &p.clipActions;
+                    queueClipEvent(obj, ClipEvent::Load);  // before the clip's own first frame
+                }
             }
         }
     }
@@ -171,6 +176,7 @@ void Timeline::advanceChildren(Clip& clip) {
         if (!obj.clip) continue;
         const std::shared_ptr<Clip> child = obj.clip;  // stays alive while it moves on
         advanceChildren(*child);
+        queueClipEvent(obj, ClipEvent::EnterFrame);
         advanceClip(child);
     }
 }
@@ -180,6 +186,10 @@ void Timeline::queueEnterFrame(const std::shared_ptr<Clip>& clip) {
         if (obj.clip) queueEnterFrame(obj.clip);
     if (clip->object && machine_->has(clip->object, QStringLiteral("onEnterFrame")))
         actions_.push_back({clip, nullptr, QStringLiteral("onEnterFrame")});
+}
+
+void Timeline::queueClipEvent(const DisplayObject& obj, uint32_t event) {
+    for (const QByteArray* code : clipEventActions(obj, event)) actions_.push_back({obj.clip, code, {}});
 }
 
 void Timeline::advance() {
@@ -209,6 +219,13 @@ void Timeline::runQueuedActions() {
         instructions_ += Avm1::run(*a.code, target, movie_->header.version);
     }
     actions_.clear();
+}
+
+void Timeline::runActions(const std::shared_ptr<Clip>& clip, const std::vector<const QByteArray*>& blocks) {
+    actionRuns_ = 0;
+    instructions_ = 0;
+    for (const QByteArray* code : blocks) actions_.push_back({clip, code, {}});
+    runQueuedActions();
 }
 
 std::vector<SoundEvent> Timeline::takeSoundEvents() {

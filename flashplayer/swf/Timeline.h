@@ -2,6 +2,7 @@
 // Plays a parsed movie: the display list of every frame, sprites with timelines of their own,
 // frame actions steering them, the loop flag. Time is whatever calls advance() once per frame,
 // so that a test steps frames exactly.
+#include "Buttons.h"
 #include "SwfTypes.h"
 
 #include <QHash>
@@ -34,6 +35,8 @@ struct DisplayObject {
     uint8_t blendMode = 0;
     std::vector<Filter> filters;
     std::shared_ptr<Clip> clip;  // sprites only
+    ButtonPhase buttonPhase = ButtonPhase::Idle;  // buttons, and clips that act as buttons
+    const std::vector<ClipAction>* clipActions = nullptr;  // sprites only; the movie owns them
 };
 
 // The frames of one timeline: its control tags split at each ShowFrame.
@@ -90,6 +93,8 @@ public:
     std::shared_ptr<const Movie> moviePtr() const { return movie_; }
     const Clip& root() const { return *root_; }
     avm1::Machine& machine() { return *machine_; }
+    // For the mouse and the keyboard, which change buttons' states and run their actions.
+    const std::shared_ptr<Clip>& rootClip() { return root_; }
 
     int frameCount() const { return root_->frameCount(); }
     int currentFrame() const { return root_->current; }
@@ -106,6 +111,8 @@ public:
     void advance();
 
     std::vector<SoundEvent> takeSoundEvents();
+    // Runs action blocks outside the frame loop (buttons, clip events) on `clip`, with a tick's budget.
+    void runActions(const std::shared_ptr<Clip>& clip, const std::vector<const QByteArray*>& blocks);
 
 private:
     class Target;
@@ -118,6 +125,7 @@ private:
     void queueEnterFrame(const std::shared_ptr<Clip>& clip);
     // A sprite's new instance under `parent`, on its first frame; null past the caps.
     std::shared_ptr<Clip> instantiate(const std::shared_ptr<Clip>& parent, const FrameList* frames);
+    void queueClipEvent(const DisplayObject& obj, uint32_t event);
     void runQueuedActions();
     const FrameList* framesOf(const DefineSprite& sprite);
 

@@ -1,13 +1,18 @@
 #include "SwfPlayerWidget.h"
 
+#include "Input.h"
+#include "KeyCodes.h"
 #include "Renderer.h"
+#include "ShapeHitTest.h"
 #include "SoundPlayer.h"
 #include "SwfParser.h"
 #include "Timeline.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -17,6 +22,7 @@ struct SwfPlayerWidget::Layer {
     std::unique_ptr<swf::Timeline> timeline;
     std::unique_ptr<swf::Renderer> renderer;
     std::unique_ptr<swf::SoundPlayer> sound;
+    std::unique_ptr<swf::Input> input;
 };
 
 SwfPlayerWidget::SwfPlayerWidget(QWidget* parent) : QWidget(parent) {
@@ -24,6 +30,8 @@ SwfPlayerWidget::SwfPlayerWidget(QWidget* parent) : QWidget(parent) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SwfPlayerWidget::tick);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 SwfPlayerWidget::~SwfPlayerWidget() = default;
@@ -42,6 +50,7 @@ QString SwfPlayerWidget::movie() const {
 
 void SwfPlayerWidget::loadMovie(int layer, const QString& path) {
     layers_.erase(layer);
+    if (layer == 0) unsetCursor();  // the hand belonged to the old movie's buttons
     if (path.isEmpty()) {
         schedule();
         update();
@@ -69,6 +78,7 @@ void SwfPlayerWidget::loadMovie(int layer, const QString& path) {
     l->timeline->setLoop(loop_);
     l->renderer = std::make_unique<swf::Renderer>(r.movie);
     l->sound = std::make_unique<swf::SoundPlayer>(r.movie);
+    l->input = std::make_unique<swf::Input>(*l->timeline, std::make_unique<swf::ShapeHitTest>());
     l->sound->handle(l->timeline->takeSoundEvents());
     layers_[layer] = std::move(l);
     clock_.start();
@@ -160,6 +170,86 @@ void SwfPlayerWidget::paintEvent(QPaintEvent*) {
     }
     // Layers above the first show their shapes only, over what lies below.
     for (auto& [n, l] : layers_) l->renderer->render(p, l->timeline->root(), QRectF(rect()), n == layers_.begin()->first);
+    const Layer* l = mainLayer();
+    if (const std::optional<swf::StageBox> box = l ? l->input->focusBox() : std::nullopt) {
+        // The keyboard's button: a yellow frame, as Flash draws it.
+        const QPointF from = fromStage(QPointF(box->x, box->y)), to = fromStage(QPointF(box->x + box->width, box->y + box->height));
+        p.setPen(QPen(QColor(255, 255, 0), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(from, to));
+    }
+}
+
+double SwfPlayerWidget::stageScale() const {
+    const Layer* l = mainLayer();
+    const swf::Rect& frame = l->timeline->movie().header.frameSize;
+    return l->renderer->stageRect(QRectF(rect())).width() / (std::max(1, frame.xMax - frame.xMin) / 20.0);
+}
+
+QPointF SwfPlayerWidget::fromStage(const QPointF& at) const {
+    return mainLayer()->renderer->stageRect(QRectF(rect())).topLeft() + at * stageScale();
+}
+
+QPointF SwfPlayerWidget::toStage(const QPointF& pos) const {
+    return (pos - mainLayer()->renderer->stageRect(QRectF(rect())).topLeft()) / stageScale();
+}
+
+void SwfPlayerWidget::afterInput() {
+    Layer* l = mainLayer();
+    l->sound->handle(l->timeline->takeSoundEvents());
+    if (l->input->handCursor()) setCursor(Qt::PointingHandCursor);
+    else unsetCursor();
+    schedule();
+    update();
+}
+
+void SwfPlayerWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!mainLayer()) return;
+    const QPointF at = toStage(event->position());
+    mainLayer()->input->mouseMove(at.x(), at.y());
+    afterInput();
+}
+
+void SwfPlayerWidget::mousePressEvent(QMouseEvent* event) {
+    if (!mainLayer() || event->button() != Qt::LeftButton) return;
+    const QPointF at = toStage(event->position());
+    mainLayer()->input->mouseDown(at.x(), at.y());
+    afterInput();
+}
+
+void SwfPlayerWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (!mainLayer() || event->button() != Qt::LeftButton) return;
+    const QPointF at = toStage(event->position());
+    mainLayer()->input->mouseUp(at.x(), at.y());
+    afterInput();
+}
+
+void SwfPlayerWidget::keyPressEvent(QKeyEvent* event) {
+    const int code = swf::flashKeyCode(event->key());
+    if (!mainLayer() || !code) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QString text = event->text();
+    mainLayer()->input->keyDown(code, text.size() == 1 ? text.at(0).unicode() : u'\0',
+                                event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+    afterInput();
+}
+
+void SwfPlayerWidget::keyReleaseEvent(QKeyEvent* event) {
+    const int code = swf::flashKeyCode(event->key());
+    if (!mainLayer() || !code) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    const QString text = event->text();
+    mainLayer()->input->keyUp(code, text.size() == 1 ? text.at(0).unicode() : u'\0');
+    afterInput();
+}
+
+bool SwfPlayerWidget::focusNextPrevChild(bool next) {
+    // Tab belongs to the movie's buttons while there is a movie.
+    return !mainLayer() && QWidget::focusNextPrevChild(next);
 }
 
 void SwfPlayerWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The movie player control: shows a movie scaled into the widget and plays it at its frame
 // rate. Frames count from 0; currentFrame() is -1 without a movie. Extra movies loaded into
-// layers above 0 play on top of the main one.
+// layers above 0 play on top of the main one. The mouse and the keyboard go to the main movie.
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
@@ -54,12 +54,24 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Layer;
     void tick();
     void schedule();
     Layer* mainLayer() const;
+    // Widget pixels and stage pixels of the main movie.
+    double stageScale() const;
+    QPointF toStage(const QPointF& pos) const;
+    QPointF fromStage(const QPointF& at) const;
+    // After the movie saw an event: its sounds, the picture, the cursor, the timer.
+    void afterInput();
 
     std::map<int, std::unique_ptr<Layer>> layers_;
     QString basePath_;

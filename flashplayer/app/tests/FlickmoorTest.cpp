@@ -1,8 +1,10 @@
 // The player's window on the offscreen platform with real movies of the shared data. The tick is
 // driven by hand and the movies move on only when the test advances them, so every rule of the
 // play modes is seen one second at a time. Only the playback widget's public operations are used.
+#include "Buttons.h"
 #include "Flickmoor.h"
 #include "RegClass.h"
+#include "SwfBuilder.h"
 #include "SwfPlayerWidget.h"
 #include "common/MessageBox.h"
 #include "common/Registry.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -395,4 +398,100 @@ TEST(Flickmoor, MenuChoicesActOnTheFileAndTheWindow) {
     EXPECT_FALSE(p.window->isMaximized());
     p.window->bandMenuChosen(QStringLiteral("关闭 (&Close)"));
     EXPECT_FALSE(p.window->isVisible());
+}
+
+namespace {
+
+// A two-page lesson, 550×400: a title, then page 1 with a "Next" button (release or the N key
+// go to page 2), page 2 with a "Back" button (release goes back to page 1).
+QByteArray lessonMovie() {
+    using namespace swftest;
+    namespace C = swf::ButtonCondition;
+    auto button = [](uint16_t id, uint16_t label, const QByteArray& release, const QByteArray& more = {}) {
+        std::vector<std::pair<uint16_t, QByteArray>> actions{{C::Release, release}};
+        if (!more.isEmpty()) actions.emplace_back(uint16_t('n' << 9), more);
+        return buttonTag(id, {{1, 4}, {2, 5}, {4, 6}, {8, 4}, {7, label, 2}}, actions);
+    };
+    const QByteArray toPage2 = actionGotoFrame(2) + actionStop();
+    const QByteArray defs =
+        backgroundTag(0xff, 0xf8, 0xe0) +
+        editTextTag(1, 400, 400, 10600, 1400, QStringLiteral("第一课 Lesson 1: Greetings"), 28, 0x203070ff) +
+        editTextTag(2, 400, 2000, 10600, 5600, QStringLiteral("Hello! 你好！\nNice to meet you. 很高兴认识你。"), 22, 0x000000ff) +
+        editTextTag(3, 400, 2000, 10600, 5600, QStringLiteral("Goodbye! 再见！\nSee you tomorrow. 明天见。"), 22, 0x000000ff) +
+        rectangleShape(4, 0, 0, 2400, 800, 0x3366ccff) + rectangleShape(5, 0, 0, 2400, 800, 0x66aaffff) +
+        rectangleShape(6, 0, 0, 2400, 800, 0x1a2a66ff) +
+        editTextTag(7, 0, 100, 2400, 800, QStringLiteral("下一页 Next"), 18, 0xffffffff) +
+        editTextTag(8, 0, 100, 2400, 800, QStringLiteral("上一页 Back"), 18, 0xffffffff) +
+        button(10, 7, toPage2, toPage2) + button(11, 8, actionGotoFrame(1) + actionStop());
+    const QByteArray frames = placeTag(1, 1) + showFrame() +                                          // title
+                              placeTag(2, 2) + placeTag(10, 3, 8000, 6600) + stopAction() + showFrame() +  // page 1
+                              tag(28, QByteArray("\x02\x00", 2)) + tag(28, QByteArray("\x03\x00", 2)) + placeTag(3, 4) +
+                              placeTag(11, 5, 600, 6600) + stopAction() + showFrame();  // page 2
+    return movie(defs + frames + endTag(), 3, 12, 550, 400);
+}
+
+// Where stage pixel `at` shows in the player, which keeps the stage's shape inside it.
+QPoint onStage(const QWidget* player, QPointF at) {
+    const double scale = std::min(player->width() / 550.0, player->height() / 400.0);
+    const QPointF origin((player->width() - 550 * scale) / 2, (player->height() - 400 * scale) / 2);
+    return (origin + at * scale).toPoint();
+}
+
+}  // namespace
+
+// A lesson's buttons with the mouse and the keyboard, sent where a user's would go.
+TEST(Flickmoor, ALessonMovieAnswersTheMouseAndTheKeyboard) {
+    Player p;
+    QTemporaryDir lessons;
+    QFile file(lessons.filePath(QStringLiteral("lesson.swf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lessonMovie());
+    file.close();
+    p.checkBox(QStringLiteral("跳帧"))->setChecked(false);
+    p.window->setFolder(lessons.path());
+    p.window->resize(1366, 768);
+    p.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.window.get()));
+    p.open(QStringLiteral("lesson.swf"));
+    for (int i = 0; i < 5 && p.ocx()->isPlaying(); ++i) p.ocx()->advance();
+    ASSERT_EQ(p.ocx()->currentFrame(), 1) << "page 1 stops and waits";
+    const QString grab = qEnvironmentVariable("FLICKMOOR_GRAB");
+    if (!grab.isEmpty()) p.window->grab().save(grab + "/lesson-before.png");
+
+    const QPoint next = onStage(p.ocx(), {460, 350});
+    QWidget* underMouse = p.window->childAt(p.ocx()->mapTo(p.window.get(), next));
+    ASSERT_EQ(underMouse, p.ocx());
+    QTest::mouseMove(underMouse, onStage(p.ocx(), {300, 200}));
+    EXPECT_EQ(underMouse->cursor().shape(), Qt::ArrowCursor);
+    const QPoint corner = onStage(p.ocx(), {515, 366});  // of the button, clear of its label
+    auto buttonColour = [&] { return p.ocx()->grab().toImage().pixelColor(corner); };
+    EXPECT_EQ(buttonColour(), QColor(0x33, 0x66, 0xcc));
+    QTest::mouseMove(underMouse, next);
+    EXPECT_EQ(underMouse->cursor().shape(), Qt::PointingHandCursor) << "the hand over a button";
+    EXPECT_EQ(buttonColour(), QColor(0x66, 0xaa, 0xff)) << "over";
+    if (!grab.isEmpty()) p.window->grab().save(grab + "/lesson-over.png");
+    QTest::mousePress(underMouse, Qt::LeftButton, {}, next);
+    EXPECT_EQ(buttonColour(), QColor(0x1a, 0x2a, 0x66)) << "down";
+    EXPECT_EQ(p.ocx()->currentFrame(), 1) << "a press alone does not turn the page";
+    QTest::mouseRelease(underMouse, Qt::LeftButton, {}, next);
+    EXPECT_EQ(p.ocx()->currentFrame(), 2) << "release went to page 2";
+    EXPECT_FALSE(p.ocx()->isPlaying());
+    if (!grab.isEmpty()) p.window->grab().save(grab + "/lesson-after.png");
+
+    ASSERT_EQ(QApplication::focusWidget(), p.ocx()) << "the click gave the movie the keyboard";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), p.ocx()) << "Tab stays in the movie";
+    const QImage focused = p.ocx()->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(onStage(p.ocx(), {30, 350}) - QPoint(1, 0)), QColor(255, 255, 0))
+        << "the focused Back button has a yellow frame";
+    if (!grab.isEmpty()) {
+        p.window->grab().save(grab + "/lesson-focus.png");
+        p.window->resize(1600, 1000);
+        p.window->grab().save(grab + "/lesson-focus-1600.png");
+        p.window->resize(1366, 768);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(p.ocx()->currentFrame(), 1) << "Enter pressed Back";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+    EXPECT_EQ(p.ocx()->currentFrame(), 2) << "the N key is Next's key";
 }

@@ -100,7 +100,31 @@ Tag TagParser::placeObject(BitReader& r, int v) {
         if (flags2 & 0x20) p.visible = r.u8() != 0;
     }
     p.hasClipActions = flags & 0x80;
+    if (p.hasClipActions) p.clipActions = clipActions(r);
     return p;
+}
+
+std::vector<ClipAction> TagParser::clipActions(BitReader& r) {
+    // Event flags take four bytes from version 6 on, two before.
+    auto eventFlags = [&] { return version() >= 6 ? r.u32() : uint32_t(r.u16()); };
+    (void)r.u16();
+    (void)eventFlags();  // all events together
+    std::vector<ClipAction> out;
+    while (r.remaining() > 0) {
+        ClipAction a;
+        a.events = eventFlags();
+        if (a.events == 0) break;
+        uint32_t size = r.u32();
+        if (size > r.remaining()) throw ParseError("clip action length lies past the tag");
+        if (a.events & ClipEvent::KeyPress) {
+            if (size == 0) throw ParseError("clip action length lies past the tag");
+            a.keyCode = r.u8();
+            --size;
+        }
+        a.actions = r.bytes(size);
+        out.push_back(std::move(a));
+    }
+    return out;
 }
 
 Tag TagParser::removeObject(BitReader& r, int v) {

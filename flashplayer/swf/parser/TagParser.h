@@ -60,6 +60,7 @@ private:
     Tag soundStreamHead(BitReader& r, int version);
     // DisplayList.cpp
     Tag placeObject(BitReader& r, int version);
+    std::vector<ClipAction> clipActions(BitReader& r);
     Tag removeObject(BitReader& r, int version);
     std::vector<Filter> filters(BitReader& r);
     // ButtonsAndSprites.cpp

@@ -197,7 +197,8 @@ void Renderer::drawClip(QPainter& p, const Clip& clip, const QTransform& t, cons
             continue;
         }
         if (obj.filters.empty() && !Effects::needsLayer(obj.blendMode)) {
-            drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting);
+            drawObject(p, *obj.character, obj.ratio, obj.clip.get(), local, cx.then(obj.colorTransform), nesting,
+                       shownState(obj.buttonPhase));
             continue;
         }
         drawOnLayer(p, obj, local, cx.then(obj.colorTransform), nesting);
@@ -220,7 +221,7 @@ void Renderer::drawOnLayer(QPainter& p, const DisplayObject& obj, const QTransfo
         lp.setRenderHints(p.renderHints());
         const bool wasOnLayer = onLayer_;
         onLayer_ = true;
-        drawObject(lp, *obj.character, obj.ratio, obj.clip.get(), t, cx, nesting);
+        drawObject(lp, *obj.character, obj.ratio, obj.clip.get(), t, cx, nesting, shownState(obj.buttonPhase));
         onLayer_ = wasOnLayer;
     }
     Effects::applyFilters(layer, obj.filters, stageScale_ * 20 * dpr);
@@ -491,7 +492,7 @@ void Renderer::drawEditText(QPainter& p, const DefineEditText& text, const QTran
 }
 
 void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t,
-                          const Cx& cx, int nesting) {
+                          const Cx& cx, int nesting, ButtonState buttonState) {
     // Buttons and sprites made of each other could otherwise multiply without end.
     if (--drawBudget_ < 0) return;
     if (const auto* s = std::get_if<std::shared_ptr<const DefineShape>>(&c)) {
@@ -506,11 +507,7 @@ void Renderer::drawObject(QPainter& p, const Character& c, uint16_t ratio, const
         drawEditText(p, **edit, t, cx);
     } else if (const auto* button = std::get_if<std::shared_ptr<const DefineButton>>(&c)) {
         if (nesting > Timeline::kMaxNesting) return;
-        std::vector<const ButtonRecord*> up;
-        for (const ButtonRecord& r : (*button)->records)
-            if (r.up) up.push_back(&r);
-        std::stable_sort(up.begin(), up.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
-        for (const ButtonRecord* r : up) {
+        for (const ButtonRecord* r : buttonRecords(**button, buttonState)) {
             const Character* child = movie_->character(r->characterId);
             if (child && child != &c) drawObject(p, *child, 0, nullptr, toTransform(r->matrix) * t, cx.then(r->colorTransform), nesting + 1);
         }

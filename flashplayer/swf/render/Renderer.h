@@ -1,7 +1,8 @@
 #pragma once
 // Draws a timeline's display list with QPainter: shapes, morphs at their ratio, bitmaps, texts
-// with embedded glyphs (a system font otherwise), buttons in their up state, videos as placeholders, masks from clip
-// depths, colour transforms, filters and blend modes. The stage is scaled into the target keeping its aspect ratio.
+// with embedded glyphs (a system font otherwise), buttons in the state the mouse put them in,
+// videos as placeholders, masks from clip depths, colour transforms, filters and blend modes.
+// The stage is scaled into the target keeping its aspect ratio.
 #include "ShapePaths.h"
 #include "Timeline.h"
 
@@ -30,7 +31,7 @@ private:
     // Filters and blend modes: the object alone on a layer, filtered, then blended onto the painter.
     void drawOnLayer(QPainter& p, const DisplayObject& obj, const QTransform& t, const Cx& cx, int nesting);
     void drawObject(QPainter& p, const Character& c, uint16_t ratio, const Clip* clip, const QTransform& t,
-                    const Cx& cx, int nesting);
+                    const Cx& cx, int nesting, ButtonState buttonState = ButtonState::Up);
     void drawPaths(QPainter& p, const ShapePaths& paths, const QTransform& t, const Cx& cx);
     void drawText(QPainter& p, const DefineText& text, const QTransform& t, const Cx& cx);
     void drawEditText(QPainter& p, const DefineEditText& text, const QTransform& t, const Cx& cx);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace swftest {
@@ -229,6 +231,131 @@ inline QByteArray colorMatrixFilter(const std::array<float, 20>& m) {
 inline QByteArray showFrame() { return tag(1, {}); }
 inline QByteArray endTag() { return tag(0, {}); }
 inline QByteArray stopAction() { return tag(12, QByteArray("\x07\x00", 2)); }
+
+// Action bytes (end them with actionEnd() inside a tag that wants a closed list).
+inline QByteArray actionGotoFrame(uint16_t frame) {  // from 0
+    return QByteArray("\x81\x02\x00", 3) + char(frame & 0xff) + char(frame >> 8);
+}
+inline QByteArray actionStop() { return QByteArray("\x07", 1); }
+inline QByteArray actionPlay() { return QByteArray("\x06", 1); }
+inline QByteArray actionEnd() { return QByteArray(1, '\0'); }
+// name = value, both strings.
+inline QByteArray actionSetVariable(const QString& name, const QString& value) {
+    BitWriter push;
+    push.u8(0);
+    push.string(name);
+    push.u8(0);
+    push.string(value);
+    const QByteArray body = push.take();
+    BitWriter w;
+    w.u8(0x96);
+    w.u16(uint16_t(body.size()));
+    w.raw(body);
+    w.u8(0x1d);
+    return w.take();
+}
+// name = name + text (the string rule of Add2).
+inline QByteArray actionAppend(const QString& name, const QString& text) {
+    auto pushString = [](const QString& v) {
+        BitWriter body;
+        body.u8(0);
+        body.string(v);
+        const QByteArray b = body.take();
+        BitWriter w;
+        w.u8(0x96);
+        w.u16(uint16_t(b.size()));
+        w.raw(b);
+        return w.take();
+    };
+    return pushString(name) + pushString(name) + QByteArray("\x1c", 1) + pushString(text) + QByteArray("\x47\x1d", 2);
+}
+inline QByteArray doAction(const QByteArray& actions) { return tag(12, actions + actionEnd()); }
+
+// A button record: the states it shows in (1 up, 2 over, 4 down, 8 hit), its character, depth, offset.
+struct ButtonPart {
+    uint8_t states = 0;
+    uint16_t characterId = 0;
+    uint16_t depth = 1;
+    int x = 0, y = 0;
+};
+
+// DefineButton2: its parts and its actions, each under its condition bits.
+inline QByteArray buttonTag(uint16_t id, const std::vector<ButtonPart>& parts,
+                            const std::vector<std::pair<uint16_t, QByteArray>>& actions, bool trackAsMenu = false) {
+    BitWriter records;
+    for (const ButtonPart& part : parts) {
+        records.u8(part.states);
+        records.u16(part.characterId);
+        records.u16(part.depth);
+        records.translate(part.x, part.y);
+        records.u8(0);  // colour transform without terms
+    }
+    records.u8(0);
+    const QByteArray recordBytes = records.take();
+    BitWriter w;
+    w.u16(id);
+    w.u8(trackAsMenu ? 1 : 0);
+    w.u16(actions.empty() ? 0 : uint16_t(2 + recordBytes.size()));
+    w.raw(recordBytes);
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const QByteArray code = actions[i].second + actionEnd();
+        w.u16(i + 1 == actions.size() ? 0 : uint16_t(4 + code.size()));
+        w.u16(actions[i].first);
+        w.raw(code);
+    }
+    return tag(34, w.take(), true);
+}
+
+// onClipEvent handlers: the event bits, the key of a key press (0 for none), the actions.
+struct ClipHandler {
+    uint32_t events = 0;
+    uint8_t key = 0;
+    QByteArray actions;
+};
+
+// PlaceObject2 of a new sprite at a depth, moved by (x, y) twips, with its handlers; `wideFlags`
+// for movies of version 6 and later, whose event flags take four bytes.
+inline QByteArray placeWithHandlers(uint16_t id, uint16_t depth, int x, int y, const std::vector<ClipHandler>& handlers,
+                                    bool wideFlags = true) {
+    BitWriter w;
+    auto flags = [&](uint32_t f) {
+        if (wideFlags) w.u32(f);
+        else w.u16(uint16_t(f));
+    };
+    w.u8(0x86);
+    w.u16(depth);
+    w.u16(id);
+    w.translate(x, y);
+    w.u16(0);
+    uint32_t all = 0;
+    for (const ClipHandler& h : handlers) all |= h.events;
+    flags(all);
+    for (const ClipHandler& h : handlers) {
+        flags(h.events);
+        const QByteArray code = h.actions + actionEnd();
+        w.u32(uint32_t(code.size() + (h.key ? 1 : 0)));
+        if (h.key) w.u8(h.key);
+        w.raw(code);
+    }
+    flags(0);
+    return tag(26, w.take(), true);
+}
+
+// DefineEditText: `text` in a system font `pixels` high, wrapped in a box of twips.
+inline QByteArray editTextTag(uint16_t id, int x0, int y0, int x1, int y1, const QString& text, int pixels,
+                              uint32_t rgba, const QString& variable = {}) {
+    BitWriter w;
+    w.u16(id);
+    w.rect(x0, x1, y0, y1);
+    w.u8(0x80 | 0x40 | 0x20 | 0x08 | 0x04);  // text, word wrap, multiline, read-only, colour
+    w.u8(0x80 | 0x10);         // font by name, not selectable
+    w.string(QStringLiteral("DejaVu Sans"));
+    w.u16(uint16_t(pixels * 20));
+    w.u8(uint8_t(rgba >> 24)); w.u8(uint8_t(rgba >> 16)); w.u8(uint8_t(rgba >> 8)); w.u8(uint8_t(rgba));
+    w.string(variable);
+    w.string(text);
+    return tag(37, w.take(), true);
+}
 
 inline QByteArray zlibCompress(const QByteArray& data) {
     uLongf size = compressBound(uLong(data.size()));

@@ -1,5 +1,6 @@
 // Movie clips' handlers: read from the place tag, run by the timeline (load, enterFrame) and by
 // the mouse and the keyboard (mouse and key events, on(press) and the like).
+#include "ClipVariable.h"
 #include "Input.h"
 #include "ShapeHitTest.h"
 #include "SwfBuilder.h"
@@ -45,7 +46,7 @@ struct Player {
     }
     QString log() const {
         const swf::DisplayObject& sprite = timeline->root().displayList.at(1);
-        return sprite.clip ? sprite.clip->variables.value(QStringLiteral("log")) : QString();
+        return sprite.clip ? clipVariable(*timeline, *sprite.clip, QStringLiteral("log")) : QString();
     }
     std::unique_ptr<swf::Timeline> timeline;
     std::unique_ptr<swf::Input> input;

@@ -1,6 +1,7 @@
 // Recorded input: the events it reads, what it refuses and why, the steps it feeds a movie.
 #include "InputScript.h"
 #include "ShapeHitTest.h"
+#include "ClipVariable.h"
 #include "SwfBuilder.h"
 #include "SwfParser.h"
 
@@ -97,7 +98,7 @@ TEST(InputScript, feedsOneStepAtATime) {
     QStringList logs;
     while (!s.atEnd()) {
         s.playStep(input);
-        logs << timeline.root().variables.value(QStringLiteral("log"));
+        logs << rootVariable(timeline, QStringLiteral("log"));
     }
     EXPECT_EQ(logs, QStringList({"p", "pp", "pp"})) << "the right button presses nothing";
 }

@@ -3,6 +3,7 @@
 #include "Input.h"
 #include "Renderer.h"
 #include "ShapeHitTest.h"
+#include "ClipVariable.h"
 #include "SwfBuilder.h"
 #include "SwfParser.h"
 #include "Timeline.h"
@@ -71,7 +72,7 @@ struct Player {
         timeline = std::make_unique<swf::Timeline>(movie);
         input = std::make_unique<swf::Input>(*timeline, std::make_unique<swf::ShapeHitTest>());
     }
-    QString log() const { return timeline->root().variables.value(QStringLiteral("log")); }
+    QString log() const { return rootVariable(*timeline, QStringLiteral("log")); }
     QRgb pixel(int x, int y) const {
         swf::Renderer renderer(movie);
         const QSize size(int(movie->header.frameSize.xMax / 20), int(movie->header.frameSize.yMax / 20));

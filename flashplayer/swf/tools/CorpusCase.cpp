@@ -83,6 +83,10 @@ CorpusCase::Outcome CorpusCase::run() const {
                                 [&o](const QString& line) { o.traced << line; });
     if (!play) return o;
     o.opened = true;
+    if (const QString recorded = dir.filePath(QStringLiteral("input.json")); QFile::exists(recorded)) {
+        QString unread;
+        play->feed(InputScript::load(recorded, &unread));
+    }
     auto check = [&](const Picture& p) {
         const QImage want(expectedPicture(dir, p.name));
         if (want.isNull()) return;

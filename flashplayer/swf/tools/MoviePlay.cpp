@@ -1,5 +1,6 @@
 #include "MoviePlay.h"
 
+#include "ShapeHitTest.h"
 #include "SwfParser.h"
 
 #include <algorithm>
@@ -24,7 +25,15 @@ bool MoviePlay::validPictureSize(const QSize& size) {
 }
 
 void MoviePlay::playTo(int frames) {
-    for (; played_ < std::min(frames, kMaxFrames); ++played_) timeline_.advance();
+    for (; played_ < std::min(frames, kMaxFrames); ++played_) {
+        timeline_.advance();
+        if (input_ && !events_.atEnd()) events_.playStep(*input_);
+    }
+}
+
+void MoviePlay::feed(InputScript events) {
+    events_ = std::move(events);
+    if (!input_) input_ = std::make_unique<Input>(timeline_, std::make_unique<ShapeHitTest>());
 }
 
 QImage MoviePlay::picture(const QSize& size) {

@@ -1,5 +1,7 @@
 #pragma once
 // A movie played headless: parsed, stepped frame by frame without waiting, drawn on demand.
+#include "Input.h"
+#include "InputScript.h"
 #include "Renderer.h"
 #include "Timeline.h"
 
@@ -24,6 +26,8 @@ public:
     // Frames played so far; the first frame is played on opening.
     int framesPlayed() const { return played_; }
     void playTo(int frames);
+    // Mouse and key events fed between frames, a step after each frame played from now on.
+    void feed(InputScript events);
     // The stage at `size`, or at the stage's own size when `size` is empty; null if neither has a size.
     QImage picture(const QSize& size = {});
 
@@ -32,6 +36,8 @@ private:
     std::shared_ptr<const Movie> movie_;
     Timeline timeline_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Input> input_;
+    InputScript events_;
     int played_ = 1;
 };
 

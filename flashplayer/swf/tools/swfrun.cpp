@@ -1,5 +1,6 @@
-// swfrun MOVIE.swf [--frames N] [--trace] [--png OUT.png] [--size WxH]: plays a movie headless, as fast
-// as it goes, printing what it traces and drawing the stage after the last frame.
+// swfrun MOVIE.swf [--frames N] [--events FILE.json] [--trace] [--png OUT.png] [--size WxH]: plays a
+// movie headless, as fast as it goes, with recorded mouse and key events between frames, printing
+// what it traces and drawing the stage after the last frame.
 #include "MoviePlay.h"
 
 #include <QCommandLineParser>
@@ -20,12 +21,15 @@ int main(int argc, char** argv) {
                                  QStringLiteral("OUT.png"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Picture size (default: the stage's)."),
                                   QStringLiteral("WxH"));
-    cli.addOptions({frames, trace, png, size});
+    const QCommandLineOption events(QStringLiteral("events"),
+                                    QStringLiteral("Mouse and key events to feed between frames (input.json)."),
+                                    QStringLiteral("FILE.json"));
+    cli.addOptions({frames, events, trace, png, size});
     cli.process(app);
     QTextStream err(stderr);
     QTextStream out(stdout);
     if (cli.positionalArguments().size() != 1) {
-        err << "usage: swfrun MOVIE.swf [--frames N] [--trace] [--png OUT.png] [--size WxH]\n";
+        err << "usage: swfrun MOVIE.swf [--frames N] [--events FILE.json] [--trace] [--png OUT.png] [--size WxH]\n";
         return 2;
     }
     bool ok = false;
@@ -56,6 +60,14 @@ int main(int argc, char** argv) {
     if (!play) {
         err << path << ": " << error << "\n";
         return 1;
+    }
+    if (cli.isSet(events)) {
+        swf::InputScript script = swf::InputScript::load(cli.value(events), &error);
+        if (!error.isEmpty()) {
+            err << cli.value(events) << ": " << error << "\n";
+            return 1;
+        }
+        play->feed(std::move(script));
     }
     play->playTo(frameCount);
     if (cli.isSet(png)) {

@@ -4,7 +4,6 @@
 #include "common/TextRules.h"
 
 #include <algorithm>
-#include <ranges>
 #include <tuple>
 
 SlotKey clsTreeIndex::key(int32_t node, std::string& scratch) {
@@ -155,8 +154,16 @@ std::vector<int32_t> clsTreeIndex::FindLeftInclude(const QString& vFindValue,
         return std::u16string_view(fences_).substr(start, fenceEnds_[f] - start);
     };
     const std::size_t fenceCount = fenceEnds_.size();
-    const std::size_t f = *std::ranges::partition_point(std::views::iota(std::size_t(0), fenceCount),
-                                                         [&](std::size_t i) { return fence(i) < text.units(); });
+    std::size_t f = 0;  // the first fence that does not sort before the text
+    for (std::size_t count = fenceCount; count > 0;) {
+        const std::size_t half = count / 2;
+        if (fence(f + half) < text.units()) {
+            f += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
     const auto lo = sorted_.begin() + std::ptrdiff_t(f ? (f - 1) * kFenceStep + 1 : 0);
     const auto hi = f < fenceCount ? sorted_.begin() + std::ptrdiff_t(f * kFenceStep) : sorted_.end();
     std::string scratch;

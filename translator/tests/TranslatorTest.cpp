@@ -128,7 +128,7 @@ TEST(Translator, FirstUseSetsUpTheWordFilesThatCameWithTheSuite) {
     QTemporaryDir home;
     const QString root = home.path() + "/config/tarnlow/systemroot/";
     qputenv("SystemRoot", root.toLocal8Bit());
-    auto translate = [&fixture](const QString& wordFolder) {
+    auto translate = [](const QString& wordFolder) {
         clsTamsynTransLate translator;
         translator.installedWordFolder = wordFolder;
         auto p = page("<p>The cat</p>");

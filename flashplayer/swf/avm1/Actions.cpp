@@ -47,7 +47,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             return;
         }
         const double n = toNumber(val);
-        if (!std::isnan(n)) t.gotoFrame(int(n) - 1 + bias);
+        if (!std::isnan(n)) t.gotoFrame(boundedInt(n, -kFrameLimit, kFrameLimit) - 1 + bias);
     };
     while (!f.returned && f.r.pos() < end && !f.r.atEnd()) {
         tally();
@@ -372,7 +372,7 @@ void Machine::execute(Frame& f, qsizetype end) {
         }
         case kImplementsOp: {
             const Value ctor = f.pop();
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 1000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 1000);
             std::vector<Value> interfaces;
             for (int i = 0; i < n; ++i) interfaces.push_back(f.pop());
             const Value proto = get(ctor, QStringLiteral("prototype"));
@@ -454,7 +454,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             Value at = path.isObject() ? path : (toString(path).isEmpty() ? Value(clipObject(f.target))
                                                                            : resolvePath(f, toString(path)));
             auto t = targetOf(at);
-            const int i = std::isnan(index) ? -1 : int(index);
+            const int i = boundedInt(index, -1, int(std::size(kClipProperties)));
             f.push(t && i >= 0 && i < int(std::size(kClipProperties)) ? t->property(i) : Value());
             break;
         }
@@ -465,7 +465,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             Value at = path.isObject() ? path : (toString(path).isEmpty() ? Value(clipObject(f.target))
                                                                            : resolvePath(f, toString(path)));
             auto t = targetOf(at);
-            const int i = std::isnan(index) ? -1 : int(index);
+            const int i = boundedInt(index, -1, int(std::size(kClipProperties)));
             if (t && i >= 0 && i < int(std::size(kClipProperties))) t->setProperty(i, x);
             break;
         }
@@ -512,14 +512,14 @@ void Machine::execute(Frame& f, qsizetype end) {
 
         // Objects and functions.
         case kInitArray: {
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 100000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             std::vector<Value> items;
             for (int i = 0; i < n; ++i) items.push_back(f.pop());
             f.push(Value(newArray(items)));
             break;
         }
         case kInitObject: {
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 100000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             ObjectPtr o = newObject();
             std::vector<std::pair<QString, Value>> pairs;
             for (int i = 0; i < n; ++i) {
@@ -568,7 +568,7 @@ void Machine::execute(Frame& f, qsizetype end) {
         case kCallFunction: {
             const Value nameValue = f.pop();
             const QString name = toString(nameValue);
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 100000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             std::vector<Value> args;
             for (int i = 0; i < n; ++i) args.push_back(f.pop());
             const Value fn = lookup(f, name);
@@ -580,7 +580,7 @@ void Machine::execute(Frame& f, qsizetype end) {
         case kNewMethod: {
             const Value nameValue = f.pop();
             const Value obj = f.pop();
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 100000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             std::vector<Value> args;
             for (int i = 0; i < n; ++i) args.push_back(f.pop());
             const QString name = nameValue.isUndefined() ? QString() : toString(nameValue);
@@ -655,7 +655,7 @@ void Machine::execute(Frame& f, qsizetype end) {
         }
         case kNewObject: {
             const QString name = toString(f.pop());
-            const int n = std::clamp(int(toNumber(f.pop())), 0, 100000);
+            const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             std::vector<Value> args;
             for (int i = 0; i < n; ++i) args.push_back(f.pop());
             const Value ctor = lookup(f, name);

@@ -145,7 +145,10 @@ void installArray(Machine& m) {
         auto cmp = [&](size_t x, size_t y) -> int {
             const Value& a1 = keys[x];
             const Value& b1 = keys[y];
-            if (compare.isObject()) return int(m.toNumber(m.call(compare, Value(), {a1, b1})));
+            if (compare.isObject()) {
+                const double c = m.toNumber(m.call(compare, Value(), {a1, b1}));
+                return std::isnan(c) ? 0 : boundedInt(c, -1, 1);
+            }
             if (flags & kNumeric) {
                 const double p = m.toNumber(a1), q = m.toNumber(b1);
                 return p < q ? -1 : p > q ? 1 : 0;

@@ -66,7 +66,9 @@ void installDate(Machine& m) {
         {"Minutes", [](const QDateTime& d) { return double(d.time().minute()); }},
         {"Seconds", [](const QDateTime& d) { return double(d.time().second()); }},
         {"Milliseconds", [](const QDateTime& d) { return double(d.time().msec()); }}};
-    for (const auto& [name, fn] : parts) {
+    for (const auto& part : parts) {
+        const auto& name = part.first;
+        const auto fn = part.second;  // a lambda may not capture a structured binding in every compiler
         for (bool utc : {false, true}) {
             if (utc && QLatin1String(name) == QLatin1String("Year")) continue;
             const QString n = QStringLiteral("get") + (utc ? QStringLiteral("UTC") : QString()) + QString::fromLatin1(name);

@@ -23,8 +23,9 @@ void installMath(Machine& m) {
         {"log", [](double x) { return std::log(x); }},    {"round", [](double x) { return std::floor(x + 0.5); }},
         {"sin", [](double x) { return std::sin(x); }},    {"sqrt", [](double x) { return std::sqrt(x); }},
         {"tan", [](double x) { return std::tan(x); }}};
-    for (const auto& [name, fn] : unary) {
-        m.method(math, QString::fromLatin1(name), [fn](Machine& m, const Value&, std::vector<Value>& args) {
+    for (const auto& entry : unary) {
+        const auto fn = entry.second;  // a lambda may not capture a structured binding in every compiler
+        m.method(math, QString::fromLatin1(entry.first), [fn](Machine& m, const Value&, std::vector<Value>& args) {
             return Value(args.empty() ? kNaNValue() : fn(m.toNumber(args[0])) + 0.0);
         });
     }

@@ -27,7 +27,7 @@ void gotoValue(Machine& m, Avm1Target& t, const Value& frame) {
         return;
     }
     const double n = m.toNumber(frame);
-    if (!std::isnan(n)) t.gotoFrame(int(n) - 1);
+    if (!std::isnan(n)) t.gotoFrame(boundedInt(n, -kFrameLimit, kFrameLimit) - 1);
 }
 
 Value clipValue(Machine& m, const std::shared_ptr<Clip>& c) { return c ? Value(m.clipObject(c)) : Value(); }

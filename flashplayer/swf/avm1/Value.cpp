@@ -1,5 +1,6 @@
 #include "Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -83,6 +84,11 @@ qint64 arrayIndex(const QString& s) {
         if (c < u'0' || c > u'9') return -1;
     if (s.size() > 1 && s[0] == u'0') return -1;
     return s.toLongLong();
+}
+
+int boundedInt(double d, int low, int high) {
+    if (std::isnan(d)) return low;
+    return int(std::clamp(d, double(low), double(high)));
 }
 
 int32_t toInt32(double d) {

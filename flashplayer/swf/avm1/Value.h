@@ -45,5 +45,9 @@ QString numberToString(double d, int radix);
 // -1 when `s` is not an array index.
 qint64 arrayIndex(const QString& s);
 int32_t toInt32(double d);
+// A number as an int within [low, high], NaN as `low`: int() of NaN, an infinity or a number past
+// int's range is undefined, and scripts hand over any of them.
+int boundedInt(double d, int low, int high);
+constexpr int kFrameLimit = 1 << 20;  // past any timeline: a frame number beyond it is clamped
 
 }  // namespace swf::avm1

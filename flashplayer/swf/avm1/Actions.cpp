@@ -20,6 +20,17 @@ QString fromCodes(const QString& s, qsizetype from, qsizetype count) {
 
 }  // namespace
 
+Value Machine::construct(const Value& ctor, std::vector<Value> args) {
+    if (!ctor.isObject() || !ctor.object->callable()) return Value();
+    const Value proto = get(ctor, QStringLiteral("prototype"));
+    ObjectPtr made = newObject(proto.isObject() ? proto.object : objectProto);
+    made->putHidden(QStringLiteral("__constructor__"), ctor);
+    if (version_ < 7) made->putHidden(QStringLiteral("constructor"), ctor);
+    const Value r = ctor.object->nativeConstructor ? ctor.object->nativeConstructor(*this, Value(made), args)
+                                                   : call(ctor, Value(made), std::move(args));
+    return r.isObject() && ctor.object->native ? r : Value(made);
+}
+
 void Machine::execute(Frame& f, qsizetype end) {
     const int v = version_;
     auto boolean = [v](bool b) { return v < 5 ? Value(b ? 1.0 : 0.0) : Value(b); };
@@ -586,19 +597,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             const QString name = nameValue.isUndefined() ? QString() : toString(nameValue);
             const bool onSuper = obj.isObject() && obj.object->className == QStringLiteral("__super");
             if (op == kNewMethod) {
-                const Value ctor = name.isEmpty() ? obj : get(obj, name);
-                if (!ctor.isObject() || !ctor.object->callable()) {
-                    f.push(Value());
-                    break;
-                }
-                const Value proto = get(ctor, QStringLiteral("prototype"));
-                ObjectPtr made = newObject(proto.isObject() ? proto.object : objectProto);
-                made->putHidden(QStringLiteral("__constructor__"), ctor);
-                if (v < 7) made->putHidden(QStringLiteral("constructor"), ctor);
-                const Value r = ctor.object->nativeConstructor
-                                    ? ctor.object->nativeConstructor(*this, Value(made), args)
-                                    : call(ctor, Value(made), std::move(args));
-                f.push(r.isObject() && ctor.object->native ? r : Value(made));
+                f.push(construct(name.isEmpty() ? obj : get(obj, name), std::move(args)));
                 break;
             }
             if (onSuper) {
@@ -658,18 +657,7 @@ void Machine::execute(Frame& f, qsizetype end) {
             const int n = boundedInt(toNumber(f.pop()), 0, 100000);
             std::vector<Value> args;
             for (int i = 0; i < n; ++i) args.push_back(f.pop());
-            const Value ctor = lookup(f, name);
-            if (!ctor.isObject() || !ctor.object->callable()) {
-                f.push(Value());
-                break;
-            }
-            const Value proto = get(ctor, QStringLiteral("prototype"));
-            ObjectPtr made = newObject(proto.isObject() ? proto.object : objectProto);
-            made->putHidden(QStringLiteral("__constructor__"), ctor);
-            if (v < 7) made->putHidden(QStringLiteral("constructor"), ctor);
-            const Value r = ctor.object->nativeConstructor ? ctor.object->nativeConstructor(*this, Value(made), args)
-                                                           : call(ctor, Value(made), std::move(args));
-            f.push(r.isObject() && ctor.object->native ? r : Value(made));
+            f.push(construct(lookup(f, name), std::move(args)));
             break;
         }
         case kReturn:

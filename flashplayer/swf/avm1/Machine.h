@@ -51,6 +51,8 @@ public:
     int run(const QByteArray& code, Avm1Target& target);
     // Calls `fn` (a function object) with `self` as this; undefined when it is no function.
     Value call(const Value& fn, const Value& self, std::vector<Value> args);
+    // `new ctor(args)`: undefined when `ctor` is not a function.
+    Value construct(const Value& ctor, std::vector<Value> args);
     // Calls the method `name` of `self` if it has one.
     Value callMethod(const Value& self, const QString& name, std::vector<Value> args);
     // The same from outside any script (events, timers): a script that fails or runs too long stops

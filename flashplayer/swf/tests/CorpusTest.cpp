@@ -1,6 +1,7 @@
 // A chosen part of the shared regression corpus, played headless: each movie prints its expected trace
 // and draws its expected pictures within its own tolerance.
 #include "CorpusCase.h"
+#include "GuiEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,22 +12,7 @@
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[6] = "tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-[[maybe_unused]] auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+[[maybe_unused]] auto* const kGui = ::testing::AddGlobalTestEnvironment(new swftest::GuiEnvironment);
 
 const QString kCorpus = QStringLiteral(SHARED_DATA_DIR "/swf/peer-suite");
 

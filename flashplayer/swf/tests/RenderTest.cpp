@@ -1,4 +1,5 @@
 // Rendered frames: the target size, the background colour, shapes' colours where they stand.
+#include "GuiEnvironment.h"
 #include "Renderer.h"
 #include "SwfBuilder.h"
 #include "SwfParser.h"
@@ -15,22 +16,7 @@ using namespace swftest;
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[6] = "tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new swftest::GuiEnvironment);
 
 std::shared_ptr<const swf::Movie> load(const QString& name) {
     const swf::ParseResult r = swf::SwfParser::parseFile(QStringLiteral(SHARED_DATA_DIR "/swf/") + name);
